@@ -1,0 +1,150 @@
+#include "persistence/SaveLoadManager.h"
+
+#include "persistence/GameDataMessage.h"
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace sky {
+namespace {
+
+constexpr off_t kMaxFileBytes = 1 << 20;  // far above any record; a bigger file is not ours
+constexpr mode_t kFileMode = 0644;
+
+std::function<void()>& BeforeReplaceHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+SaveLoadManager::Result Failure(SaveLoadManager::Status status, const std::string& path, const std::string& what) {
+  return {status, std::nullopt, path + ": " + what};
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes and syncs the whole file; on failure the partial file is removed.
+bool WriteDurably(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
+  if (fd < 0) {
+    error = "cannot create " + path + ": " + ErrnoText();
+    return false;
+  }
+  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  if (!written) error = "cannot write " + path + ": " + ErrnoText();
+  if (::close(fd) != 0 && written) error = "cannot write " + path + ": " + ErrnoText();
+  if (!error.empty()) ::unlink(path.c_str());
+  return error.empty();
+}
+
+// Makes the rename itself durable.
+void SyncFolder(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    error = "cannot open the file: " + ErrnoText();
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  if (info.st_size > kMaxFileBytes) {
+    error = "the file is " + std::to_string(info.st_size) + " bytes, too large for a save file";
+    ::close(fd);
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = "cannot read the file: " + ErrnoText();
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  ::close(fd);
+  return error.empty();
+}
+
+}  // namespace
+
+std::string SaveLoadManager::FilePath() { return Application::PersistentDataPath() + "/" + fileName; }
+
+SaveLoadManager::Result SaveLoadManager::SaveDate(const GameData& data) {
+  Result result = WriteFile(FilePath(), data);
+  if (!result.ok()) Log::Error("{}", result.error);
+  return result;
+}
+
+SaveLoadManager::Result SaveLoadManager::SaveDefualtData(const GameData& data) {
+  const std::string path = FilePath();
+  if (Application::FileExists(path)) return {};
+  Result result = WriteFile(path, data);
+  if (!result.ok()) Log::Error("{}", result.error);
+  return result;
+}
+
+SaveLoadManager::Result SaveLoadManager::LoadData() {
+  Result result = ReadFile(FilePath());
+  if (result.status == Status::NoFile) Log::Error("{}", kNoFileMessage);
+  else if (!result.ok()) Log::Error("{}", result.error);
+  return result;
+}
+
+SaveLoadManager::Result SaveLoadManager::WriteFile(const std::string& path, const GameData& data) {
+  const std::string temp = path + kTempSuffix;
+  std::string error;
+  if (!WriteDurably(temp, GameDataMessage::Encode(data), error)) return {Status::WriteFailed, std::nullopt, error};
+  if (BeforeReplaceHook()) BeforeReplaceHook()();
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const std::string why = ErrnoText();
+    ::unlink(temp.c_str());
+    return Failure(Status::WriteFailed, path, "cannot replace the file: " + why);
+  }
+  SyncFolder(path);
+  return {};
+}
+
+SaveLoadManager::Result SaveLoadManager::ReadFile(const std::string& path) {
+  if (!Application::FileExists(path)) return Failure(Status::NoFile, path, "no such file");
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadAll(path, bytes, error)) return Failure(Status::Unreadable, path, error);
+  GameDataMessage::Decoded decoded = GameDataMessage::Decode(bytes);
+  switch (decoded.status) {
+    case GameDataMessage::Status::Decoded: return {Status::Ok, decoded.data, {}};
+    case GameDataMessage::Status::OtherRoot: return Failure(Status::NotGameData, path, decoded.error);
+    case GameDataMessage::Status::Malformed: break;
+  }
+  return Failure(Status::Unreadable, path, "cannot decode the save file " + decoded.error);
+}
+
+void SaveLoadManager::SetBeforeReplaceHook(std::function<void()> hook) { BeforeReplaceHook() = std::move(hook); }
+
+}  // namespace sky

@@ -1,0 +1,78 @@
+#pragma once
+// The application's persistent key-value store of integers and strings, kept in an SQLite
+// file in the persistent data folder. Reads come from memory; writes are held in memory
+// until Flush, which commits them in one transaction. Closing a store (or the process
+// exiting normally) flushes what is pending; a crash loses only unflushed writes.
+// A store file that is corrupt or not a database is moved aside and a fresh one started.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace sky {
+
+class SettingsStore {
+ public:
+  static constexpr const char* kFileName = "settings.sqlite";
+
+  using Value = std::variant<int32_t, std::string>;
+  struct Entry {
+    std::string key;
+    Value value;
+  };
+  // What ReadEntries found in a folder, without changing anything there.
+  struct Listing {
+    bool found = false;     // a store file exists
+    std::string error;      // empty when it was read
+    std::vector<Entry> entries;
+  };
+
+  // Opens (or creates) the store in folder. Never fails: an unusable file is moved aside,
+  // and if no file can be written at all the store lives in memory only.
+  explicit SettingsStore(const std::string& folder);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // The store of the current persistent data folder; re-opened when that folder changes.
+  static SettingsStore& Instance();
+  static void CloseInstance();  // flushes and closes it (at shut-down, and in tests)
+
+  // Reads every entry of the store in folder read-only (for support tools).
+  static Listing ReadEntries(const std::string& folder);
+
+  int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
+  std::string GetString(const std::string& key, const std::string& defaultValue = {}) const;
+  bool HasKey(const std::string& key) const;
+  void SetInt(const std::string& key, int32_t value);
+  void SetString(const std::string& key, const std::string& value);
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  bool Flush();  // false when the commit failed (logged); pending writes are kept then
+
+  std::vector<Entry> Entries() const;  // every key, in key order, pending writes included
+  const std::string& FilePath() const { return path_; }
+  bool InMemoryOnly() const { return db_ == nullptr; }
+  int FlushCount() const { return flushCount_; }  // commits so far, for tests and tools
+
+ private:
+  bool Open();
+  bool LoadAll(std::string& error);
+  void MoveAside(const std::string& reason);
+  bool Commit(std::string& error);
+  bool CommitEverything(std::string& error);
+  void Close();
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  std::map<std::string, Value> values_;
+  std::map<std::string, std::optional<Value>> pending_;  // nullopt: delete the key
+  bool pendingDeleteAll_ = false;
+  int flushCount_ = 0;
+};
+
+}  // namespace sky
