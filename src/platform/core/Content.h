@@ -1,0 +1,19 @@
+#pragma once
+// Where the game's content/ folder is, and reading whole files from it.
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Result.h"
+
+namespace sky {
+
+class Content {
+ public:
+  static void SetRoot(const std::filesystem::path& root);
+  static const std::filesystem::path& Root();
+  // A relative path is taken inside the content folder; an absolute one as it is.
+  static std::filesystem::path Resolve(const std::string& path);
+  static Result<std::string> ReadText(const std::string& path);
+};
+
+}  // namespace sky

@@ -1,0 +1,99 @@
+#include "platform/scene/Engine.h"
+
+#include <cassert>
+
+#include "platform/core/Time.h"
+
+namespace sky {
+namespace {
+Engine* g_current = nullptr;
+constexpr double kStepTolerance = 1e-7;  // seconds; absorbs float drift in the accumulator
+}  // namespace
+
+Engine::Engine() : scene_(std::make_unique<Scene>()) {
+  g_current = this;
+  Time::Reset();
+}
+
+Engine::~Engine() {
+  scene_.reset();
+  modules_.clear();
+  if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+  assert(g_current && "no engine is running");
+  return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::AddModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
+
+template <class Fn>
+void Engine::ForEachSystem(Fn&& fn) {
+  // Systems may be created during a stage; walk by index.
+  for (size_t i = 0; i < scene_->systems().size(); ++i) fn(*scene_->systems()[i]);
+}
+
+void Engine::SwapScene(std::unique_ptr<Scene> scene) {
+  scene_.reset();  // the old scene's destruction callbacks run while it is still current
+  scene_ = std::move(scene);
+  accumulator_ = 0;
+  RoutineClock::now = 0;
+  RoutineClock::frame = 0;
+  for (auto& m : modules_) m->OnSceneChanged(*scene_);
+}
+
+void Engine::RunPhysicsSteps() {
+  accumulator_ += Time::deltaTime();
+  if (accumulator_ > Time::kMaxCatchUp) accumulator_ = Time::kMaxCatchUp;
+  while (accumulator_ + kStepTolerance >= Time::kFixedStep) {
+    accumulator_ -= Time::kFixedStep;
+    Time::BeginPhysicsStep();
+    scene_->RunStepCallbacks();
+    ForEachSystem([](SceneSystem& s) { s.PhysicsStep(Time::kFixedStep); });
+    Time::EndPhysicsStep();
+  }
+}
+
+void Engine::RunFrame(float realFrameSeconds) {
+  // 1. Platform events and input.
+  for (auto& m : modules_) m->PollEvents();
+
+  // 2. Time.
+  Time::BeginFrame(realFrameSeconds);
+  scene_->AdvanceClock(Time::deltaTime());
+
+  // 3. Physics steps. A component's first-frame callback comes before its first step.
+  scene_->RunFirstFrameCallbacks();
+  RunPhysicsSteps();
+
+  // 4. First-frame callbacks, then frame updates.
+  scene_->RunFrameCallbacks();
+
+  // 5. Delayed calls, then timed routines.
+  scene_->RunDelayedCalls();
+  scene_->RunRoutines();
+
+  // 6. Animators.
+  const float dt = Time::deltaTime();
+  ForEachSystem([dt](SceneSystem& s) { s.Animate(dt); });
+
+  // 7. Late updates.
+  scene_->RunLateCallbacks();
+
+  // 8. Render the scene, then the interface; audio follows the frame's state.
+  for (auto& m : modules_) m->BeginRender();
+  ForEachSystem([](SceneSystem& s) { s.Render(); });
+  ForEachSystem([](SceneSystem& s) { s.RenderInterface(); });
+  ForEachSystem([dt](SceneSystem& s) { s.UpdateAudio(dt); });
+  for (auto& m : modules_) m->EndRender();
+
+  // 9. End of frame: deferred destroys, then a scene change. Destroying last matters:
+  // anything earlier in the frame may still hold the objects it was handed.
+  scene_->FlushDestroys();
+  scenes_.ProcessPending();
+}
+
+}  // namespace sky

@@ -1,0 +1,180 @@
+#pragma once
+// The loaded scene: its objects, the scene order, lookups, deferred destruction, delayed
+// calls and timed routines, and the per-scene engine systems.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Handle.h"
+#include "platform/scene/OperationArg.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/SceneSystem.h"
+
+namespace sky {
+
+class TemplateRef;
+
+class Scene {
+ public:
+  explicit Scene(std::string name = "Untitled", int buildIndex = -1);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  void SetIdentity(std::string name, int buildIndex);
+  const std::string& file() const { return file_; }
+  void SetFile(std::string file) { file_ = std::move(file); }
+
+  // Objects.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+  size_t objectCount() const;
+  void Destroy(SceneObject* object, float delaySeconds = 0);
+  void Destroy(Component* component, float delaySeconds = 0);
+
+  // Copies of a stored template or of a live object, with every component's fields and
+  // the whole hierarchy; the copies get their callbacks as new objects.
+  SceneObject* Instantiate(const TemplateRef& source, SceneObject* parent = nullptr);
+  SceneObject* Instantiate(const TemplateRef& source, const Vector3& position, const Quaternion& rotation,
+                           SceneObject* parent = nullptr);
+  SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+  SceneObject* Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
+                           SceneObject* parent = nullptr);
+
+  // Lookups over active objects, in scene order.
+  SceneObject* Find(std::string_view nameOrPath) const;  // "Name" anywhere, or "Root/Child"
+  SceneObject* FindWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindComponent() const;
+  template <class T>
+  std::vector<T*> FindComponents() const;
+
+  // Per-scene engine systems, created on first use.
+  template <class T>
+  T& System();
+  template <class T>
+  T* FindSystem() const;
+  const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
+
+  // The scene clock: seconds of scaled time since the scene started.
+  double clock() const { return clock_; }
+  int64_t frame() const { return frame_; }
+
+  // Frame stages, in the order the engine's frame function calls them.
+  void AdvanceClock(float scaledFrameSeconds);
+  void RunFirstFrameCallbacks();
+  void RunStepCallbacks();
+  void RunFrameCallbacks();
+  void RunDelayedCalls();
+  void RunRoutines();
+  void RunLateCallbacks();
+  void FlushDestroys();
+
+  // While building a scene from a file, creation callbacks wait until every object exists.
+  void BeginBuild() { building_ = true; }
+  void EndBuild(SceneObject* only = nullptr);  // activates every root, or just `only`
+  void DiscardUnbuilt(SceneObject& object);    // drops a half-built object that never had callbacks
+  bool building() const { return building_; }
+
+  // Delayed calls and routines (used through Component).
+  void AddDelayedCall(Component& owner, std::string operation, double delay, double period, bool repeating);
+  void CancelDelayedCalls(const Component& owner, std::string_view operation = {});
+  bool HasDelayedCall(const Component& owner, std::string_view operation) const;
+  RoutineId AddRoutine(Component& owner, Routine routine);
+  void StopRoutine(const Component& owner, RoutineId id);
+  void StopRoutines(const Component& owner);
+
+  // Structure bookkeeping (used by SceneObject).
+  void MarkOrderDirty() { orderDirty_ = true; }
+  void ActivateTree(SceneObject& object);  // callbacks for a subtree that became active
+  void DeactivateTree(SceneObject& object);
+  void CreateComponent(Component& component);  // creation + activation when its object is active
+
+ private:
+  friend class Transform;
+  struct DelayedCall {
+    Handle<Component> owner;
+    std::string operation;
+    double due;
+    double period;
+    bool repeating;
+    bool dead = false;
+  };
+  struct RoutineEntry {
+    Handle<Component> owner;
+    RoutineId id;
+    Routine routine;
+    bool dead = false;
+  };
+  struct PendingDestroy {
+    ObjectId target;
+    double due;
+  };
+
+  template <class F>
+  void ForEachOrdered(F&& fn);
+  void RebuildOrder();
+  void DestroyNow(SceneObject& object);
+  void DestroyComponentNow(Component& component);
+  void CallOnTree(SceneObject& object, bool activate);
+  static void AppendTree(const SceneObject& o, std::vector<Component*>& out);
+  SceneObject* FindByName(const SceneObject& o, std::string_view name) const;
+
+  std::string name_;
+  int buildIndex_;
+  std::string file_;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<Component*> order_;  // every component in scene order
+  bool orderDirty_ = true;
+  bool building_ = false;
+  double clock_ = 0;
+  int64_t frame_ = 0;
+  std::vector<DelayedCall> delayedCalls_;
+  std::vector<RoutineEntry> routines_;
+  RoutineId nextRoutineId_ = 1;
+  std::vector<PendingDestroy> destroyQueue_;
+  std::vector<std::unique_ptr<SceneSystem>> systems_;
+  std::unordered_map<std::type_index, SceneSystem*> systemsByType_;
+  bool tearingDown_ = false;
+};
+
+template <class T>
+T* Scene::FindComponent() const {
+  for (const auto& root : roots_)
+    if (T* t = root->GetComponentInChildren<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindComponents() const {
+  std::vector<T*> out;
+  for (const auto& root : roots_)
+    for (T* t : root->GetComponentsInChildren<T>()) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T& Scene::System() {
+  if (T* existing = FindSystem<T>()) return *existing;
+  auto system = std::make_unique<T>(*this);
+  T* raw = system.get();
+  systemsByType_[std::type_index(typeid(T))] = raw;
+  systems_.push_back(std::move(system));
+  return *raw;
+}
+
+template <class T>
+T* Scene::FindSystem() const {
+  auto it = systemsByType_.find(std::type_index(typeid(T)));
+  return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+}  // namespace sky

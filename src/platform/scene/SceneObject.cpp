@@ -1,0 +1,85 @@
+#include "platform/scene/SceneObject.h"
+
+#include "platform/core/Log.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TypeInfo.h"
+
+namespace sky {
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() {
+  children_.clear();
+  components_.clear();
+}
+
+void SceneObject::SetLayer(int layer) {
+  if (layer < 0 || layer >= Layers::kCount) {
+    Log::Error("layer {} of object '{}' is outside 0..{}", layer, name_, Layers::kCount - 1);
+    return;
+  }
+  layer_ = layer;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+  const bool wasActive = activeInHierarchy_;
+  RefreshActiveInHierarchy(parentActive);
+  if (wasActive == activeInHierarchy_) return;
+  if (activeInHierarchy_) scene_->ActivateTree(*this);
+  else scene_->DeactivateTree(*this);
+}
+
+void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
+  activeInHierarchy_ = parentActive && activeSelf_;
+  for (auto& child : children_) child->RefreshActiveInHierarchy(activeInHierarchy_);
+}
+
+std::string SceneObject::Path() const {
+  std::string path = name_;
+  for (const SceneObject* p = parent_; p; p = p->parent_) path = p->name_ + "/" + path;
+  return path;
+}
+
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(component));
+  scene_->MarkOrderDirty();
+  scene_->CreateComponent(*raw);
+  return raw;
+}
+
+Component* SceneObject::AddComponentByType(std::string_view typeName) {
+  const TypeInfo* info = ComponentRegistry::Global().Find(typeName);
+  if (!info) {
+    Log::Error("unknown component type '{}' (object '{}')", typeName, Path());
+    return nullptr;
+  }
+  return AttachComponent(info->create());
+}
+
+Component* SceneObject::GetComponentByTypeName(std::string_view typeName) const {
+  for (const auto& c : components_)
+    if (c->typeName() == typeName) return c.get();
+  return nullptr;
+}
+
+bool SceneObject::SendMessage(std::string_view operation, const OperationArg& arg, bool requireReceiver) {
+  bool handled = false;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    const TypeInfo* info = c.typeInfo();
+    if (const Operation* op = info ? info->FindOperation(operation) : nullptr) {
+      (*op)(c, arg);
+      handled = true;
+    }
+  }
+  if (!handled && requireReceiver) Log::Error("no component on '{}' has the operation '{}'", Path(), operation);
+  return handled;
+}
+
+}  // namespace sky

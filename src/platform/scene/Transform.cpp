@@ -1,0 +1,173 @@
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+namespace sky {
+namespace {
+uint64_t g_changeCounter = 0;
+}
+
+Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
+int Transform::childCount() const { return static_cast<int>(owner_.children_.size()); }
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return &owner_.children_[index]->transform_;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (const auto& child : current->owner_.children_)
+      if (child->name() == part) {
+        next = &child->transform_;
+        break;
+      }
+    if (!next) return nullptr;
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(current);
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (t->parent()) t = t->parent();
+  return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent())
+    if (t == other) return true;
+  return false;
+}
+
+int Transform::GetSiblingIndex() const {
+  const auto& siblings = owner_.parent_ ? owner_.parent_->children_ : owner_.scene().roots();
+  for (size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i].get() == &owner_) return static_cast<int>(i);
+  return -1;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent()) return;
+  if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
+  const Vector3 worldPos = position();
+  const Quaternion worldRot = rotation();
+  const Vector3 worldScale = lossyScale();
+
+  Scene& scene = owner_.scene();
+  auto& oldSiblings = owner_.parent_ ? owner_.parent_->children_
+                                     : scene.roots_;
+  auto it = std::find_if(oldSiblings.begin(), oldSiblings.end(), [&](const auto& p) { return p.get() == &owner_; });
+  if (it == oldSiblings.end()) return;
+  std::unique_ptr<SceneObject> self = std::move(*it);
+  oldSiblings.erase(it);
+  SceneObject* newOwner = newParent ? &newParent->owner_ : nullptr;
+  auto& newSiblings = newOwner ? newOwner->children_ : scene.roots_;
+  owner_.parent_ = newOwner;
+  newSiblings.push_back(std::move(self));
+  scene.MarkOrderDirty();
+
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    const Vector3 ps = newParent ? newParent->lossyScale() : Vector3::One();
+    SetLocalScale({ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                   ps.z != 0 ? worldScale.z / ps.z : 0});
+  }
+  Touch();
+
+  const bool wasActive = owner_.activeInHierarchy_;
+  owner_.RefreshActiveInHierarchy(newOwner ? newOwner->activeInHierarchy_ : true);
+  if (wasActive != owner_.activeInHierarchy_) {
+    if (owner_.activeInHierarchy_) scene.ActivateTree(owner_);
+    else scene.DeactivateTree(owner_);
+  }
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+  localPosition_ = p;
+  Touch();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+  localRotation_ = q.Normalized();
+  Touch();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+  localScale_ = s;
+  Touch();
+}
+
+Matrix4 Transform::localToWorldMatrix() const {
+  const Matrix4 local = Matrix4::TRS(localPosition_, localRotation_, localScale_);
+  const Transform* p = parent();
+  return p ? p->localToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? p->localToWorldMatrix().MultiplyPoint(localPosition_) : localPosition_;
+}
+
+Quaternion Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? (p->rotation() * localRotation_).Normalized() : localRotation_;
+}
+
+Vector3 Transform::lossyScale() const {
+  const Transform* p = parent();
+  return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+  const Transform* par = parent();
+  localPosition_ = par ? par->InverseTransformPoint(p) : p;
+  Touch();
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+  const Transform* par = parent();
+  localRotation_ = par ? (par->rotation().Inverse() * q).Normalized() : q.Normalized();
+  Touch();
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+void Transform::Translate(const Vector3& delta, bool inWorldSpace) {
+  SetPosition(position() + (inWorldSpace ? delta : TransformDirection(delta)));
+}
+
+void Transform::Rotate(const Vector3& eulerDeg, bool inWorldSpace) {
+  const Quaternion r = Quaternion::Euler(eulerDeg);
+  if (inWorldSpace) SetRotation(r * rotation());
+  else SetLocalRotation(localRotation_ * r);
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float deg) {
+  const Quaternion r = Quaternion::AngleAxis(deg, axis);
+  SetPosition(point + r * (position() - point));
+  SetRotation(r * rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
+  const Vector3 dir = worldPoint - position();
+  if (dir.SqrMagnitude() > 0) SetRotation(Quaternion::LookRotation(dir, up));
+}
+
+void Transform::Touch() { stamp_ = ++g_changeCounter; }
+
+uint64_t Transform::changeStamp() const {
+  const Transform* p = parent();
+  return p ? std::max(stamp_, p->changeStamp()) : stamp_;
+}
+
+}  // namespace sky

@@ -1,0 +1,77 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent, with world-space
+// views computed through the parent chain.
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace sky {
+
+class SceneObject;
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+  SceneObject& gameObject() const { return owner_; }
+  Transform* parent() const;
+  int childCount() const;
+  Transform* GetChild(int index) const;
+  Transform* Find(std::string_view pathOrName) const;  // "a/b/c" below this one
+  Transform* root() const;
+  bool IsChildOf(const Transform* other) const;         // true for itself too
+  // Keeps the world pose by default; with worldPositionStays false the local pose is kept.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int GetSiblingIndex() const;
+
+  const Vector3& localPosition() const { return localPosition_; }
+  const Quaternion& localRotation() const { return localRotation_; }
+  const Vector3& localScale() const { return localScale_; }
+  void SetLocalPosition(const Vector3& p);
+  void SetLocalRotation(const Quaternion& q);
+  void SetLocalScale(const Vector3& s);
+  Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+  Vector3 position() const;
+  Quaternion rotation() const;
+  Vector3 lossyScale() const;
+  Vector3 eulerAngles() const { return rotation().EulerAngles(); }
+  void SetPosition(const Vector3& p);
+  void SetRotation(const Quaternion& q);
+  void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
+  void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+  Vector3 forward() const { return rotation() * Vector3::Forward(); }
+  Vector3 right() const { return rotation() * Vector3::Right(); }
+  Vector3 up() const { return rotation() * Vector3::Up(); }
+  void SetForward(const Vector3& f) { SetRotation(Quaternion::LookRotation(f)); }
+
+  Matrix4 localToWorldMatrix() const;
+  Matrix4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+  Vector3 TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint(p); }
+  Vector3 InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint(p); }
+  Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+  Vector3 InverseTransformDirection(const Vector3& d) const { return rotation().Inverse() * d; }
+  Vector3 TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
+
+  void Translate(const Vector3& delta, bool inWorldSpace = false);
+  void Rotate(const Vector3& eulerDeg, bool inWorldSpace = false);
+  void RotateAround(const Vector3& point, const Vector3& axis, float deg);
+  void LookAt(const Vector3& worldPoint, const Vector3& up = Vector3::Up());
+
+  // Bumped on every change to this transform or an ancestor's; lets physics and the
+  // renderer notice that a scene object was moved by code.
+  uint64_t changeStamp() const;
+
+ private:
+  void Touch();
+  SceneObject& owner_;
+  Vector3 localPosition_{};
+  Quaternion localRotation_{};
+  Vector3 localScale_{1, 1, 1};
+  uint64_t stamp_ = 0;
+};
+
+}  // namespace sky

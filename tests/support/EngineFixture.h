@@ -1,0 +1,37 @@
+#pragma once
+// A running engine with an empty scene, in one line: `sky::test::EngineFixture world;`.
+// Frames run at a fixed duration, as in a headless run.
+#include "platform/core/Content.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Layers.h"
+
+namespace sky::test {
+
+class EngineFixture {
+ public:
+  static constexpr float kFrame = 1.0f / 60.0f;  // seconds
+
+  EngineFixture() {
+    Content::SetRoot(SKY_TEST_CONTENT_DIR);
+    Layers::ResetToDefaults();
+    (void)Layers::Load("project.json");
+  }
+  Engine& engine() { return engine_; }
+  Scene& scene() { return engine_.scene(); }
+  void Frames(int count, float seconds = kFrame) {
+    for (int i = 0; i < count; ++i) engine_.RunFrame(seconds);
+  }
+  // Runs frames until `seconds` of real frame time have passed.
+  void RunFor(float seconds, float frame = kFrame) {
+    for (float t = 0; t < seconds - 1e-6f; t += frame) engine_.RunFrame(frame);
+  }
+  SceneObject* Create(const std::string& name, SceneObject* parent = nullptr) {
+    return scene().CreateObject(name, parent);
+  }
+
+ private:
+  Engine engine_;
+};
+
+}  // namespace sky::test
