@@ -98,6 +98,8 @@ class Parser {
     throw ParseError("at byte " + std::to_string(pos_) + ": " + what);
   }
 
+  std::string Left() const { return std::to_string(bytes_.size() - pos_) + " bytes"; }
+
   void Need(size_t n, const char* what) const {
     if (bytes_.size() - pos_ < n)
       Fail(std::string("truncated while reading ") + what + " (" + std::to_string(n) + " bytes needed, " +
@@ -273,7 +275,7 @@ class Parser {
     objectId = I32("an object id");
     name = String("a class name");
     const int32_t count = Count("the member count");
-    if (static_cast<size_t>(count) > bytes_.size() - pos_) Fail("member count " + std::to_string(count) + " is more than the file holds");
+    if (static_cast<size_t>(count) > bytes_.size() - pos_) Fail("truncated: member count " + std::to_string(count) + " is more than the " + Left() + " left");
     std::vector<MemberInfo> members(static_cast<size_t>(count));
     for (auto& m : members) m.name = String("a member name");
     return members;
@@ -371,7 +373,7 @@ class Parser {
     const int32_t id = I32("an object id");
     const int32_t length = Count("an array length");
     const uint8_t primitive = CheckPrimitive(U8("an array's primitive type"));
-    if (static_cast<size_t>(length) > bytes_.size() - pos_) Fail("array length " + std::to_string(length) + " is more than the file holds");
+    if (static_cast<size_t>(length) > bytes_.size() - pos_) Fail("truncated: array length " + std::to_string(length) + " is more than the " + Left() + " left");
     RegisterArray(id);
     for (int32_t i = 0; i < length; ++i) SkipPrimitive(primitive);
   }
@@ -416,7 +418,7 @@ class Parser {
     ReadAdditionalInfo(element);
     RegisterArray(id);
     if (element.type != kPrimitive) return ReadElements(total, depth);
-    if (static_cast<size_t>(total) > bytes_.size() - pos_) Fail("the array has more elements than the file holds");
+    if (static_cast<size_t>(total) > bytes_.size() - pos_) Fail("truncated: the array has more elements than the " + Left() + " left");
     for (int64_t i = 0; i < total; ++i) SkipPrimitive(element.primitive);
   }
 

@@ -195,7 +195,10 @@ bool SettingsStore::LoadAll(std::string& error) {
   return true;
 }
 
-void SettingsStore::MoveAside(const std::string& reason) {
+void SettingsStore::MoveAside(const std::string& why) {
+  std::string reason = why;  // integrity reports span lines; keep the log line whole
+  for (char& c : reason)
+    if (c == '\n') c = ' ';
   std::string aside = path_ + ".corrupt-" + TimeStamp();
   for (int n = 2; Application::FileExists(aside); ++n) aside = path_ + ".corrupt-" + TimeStamp() + "-" + std::to_string(n);
   std::error_code ec;

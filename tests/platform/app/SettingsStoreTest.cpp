@@ -1,0 +1,207 @@
+#include "platform/app/SettingsStore.h"
+
+#include "TempDir.h"
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <fstream>
+
+namespace sky {
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  SettingsStoreTest() { SettingsStore::CloseInstance(); }
+  ~SettingsStoreTest() override {
+    SettingsStore::CloseInstance();
+    Application::ResetPersistentDataPath();
+  }
+  std::string Folder() const { return dir.path().string(); }
+  std::filesystem::path StoreFile() const { return dir / SettingsStore::kFileName; }
+
+  // The files in the folder besides the store itself.
+  std::vector<std::string> AsideFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename().string().find(".corrupt-") != std::string::npos) names.push_back(e.path().string());
+    return names;
+  }
+
+  test::TempDir dir;
+};
+
+TEST_F(SettingsStoreTest, ReadsGiveTheDefaultUntilAValueIsSet) {
+  SettingsStore store(Folder());
+  EXPECT_EQ(store.GetInt("level", 1), 1);
+  EXPECT_EQ(store.GetString("name", "none"), "none");
+  store.SetInt("level", 3);
+  store.SetString("name", "Ana");
+  EXPECT_EQ(store.GetInt("level", 1), 3);
+  EXPECT_EQ(store.GetString("name"), "Ana");
+  EXPECT_EQ(store.GetInt("name", -7), -7);  // a string is not an int
+  EXPECT_EQ(store.GetString("level", "d"), "d");
+}
+
+TEST_F(SettingsStoreTest, WritesReachTheFileOnlyAtFlush) {
+  SettingsStore writer(Folder());
+  writer.SetInt("coins", 5000);
+  EXPECT_FALSE(SettingsStore(Folder()).HasKey("coins"));
+  ASSERT_TRUE(writer.Flush());
+  EXPECT_EQ(SettingsStore(Folder()).GetInt("coins"), 5000);
+}
+
+TEST_F(SettingsStoreTest, ValuesSurviveReopeningExactly) {
+  const std::vector<std::pair<std::string, SettingsStore::Value>> values = {
+      {"min", INT_MIN},
+      {"max", INT_MAX},
+      {"zero", 0},
+      {"empty", std::string()},
+      {"unicode", std::string("h\xC3\xA9ros \xE2\x98\x85")},
+      {"Vehicle12", 1},
+      {"a'; DROP TABLE settings; --", std::string("\"quoted\" ' value")},
+      {"", 9},
+  };
+  {
+    SettingsStore store(Folder());
+    for (const auto& [key, value] : values) {
+      if (const auto* i = std::get_if<int32_t>(&value)) store.SetInt(key, *i);
+      else store.SetString(key, std::get<std::string>(value));
+    }
+    ASSERT_TRUE(store.Flush());
+  }
+  SettingsStore reopened(Folder());
+  for (const auto& [key, value] : values) {
+    if (const auto* i = std::get_if<int32_t>(&value)) EXPECT_EQ(reopened.GetInt(key, 12345), *i) << key;
+    else EXPECT_EQ(reopened.GetString(key, "default"), std::get<std::string>(value)) << key;
+  }
+  EXPECT_EQ(reopened.Entries().size(), values.size());
+}
+
+TEST_F(SettingsStoreTest, DeleteAllAndDeleteKeyAreKeptAfterFlush) {
+  {
+    SettingsStore store(Folder());
+    store.SetInt("a", 1);
+    store.SetInt("b", 2);
+    store.Flush();
+    store.DeleteKey("a");
+    store.Flush();
+  }
+  EXPECT_FALSE(SettingsStore(Folder()).HasKey("a"));
+  EXPECT_TRUE(SettingsStore(Folder()).HasKey("b"));
+  {
+    SettingsStore store(Folder());
+    store.DeleteAll();
+    store.SetInt("c", 3);  // written after the delete, so it stays
+    store.Flush();
+  }
+  SettingsStore after(Folder());
+  EXPECT_FALSE(after.HasKey("b"));
+  EXPECT_EQ(after.GetInt("c"), 3);
+}
+
+TEST_F(SettingsStoreTest, ClosingTheStoreCommitsWhatIsPending) {
+  Application::SetPersistentDataPath(Folder());
+  SettingsStore::Instance().SetInt("IsFirsttime", 1);
+  SettingsStore::CloseInstance();
+  EXPECT_EQ(SettingsStore(Folder()).GetInt("IsFirsttime"), 1);
+}
+
+TEST_F(SettingsStoreTest, TheSharedStoreFollowsTheDataFolder) {
+  test::TempDir other;
+  Application::SetPersistentDataPath(Folder());
+  SettingsStore::Instance().SetInt("where", 1);
+  Application::SetPersistentDataPath(other.path().string());
+  EXPECT_FALSE(SettingsStore::Instance().HasKey("where"));
+  EXPECT_EQ(SettingsStore::Instance().FilePath(), (other / SettingsStore::kFileName).string());
+  Application::SetPersistentDataPath(Folder());
+  EXPECT_EQ(SettingsStore::Instance().GetInt("where"), 1);  // committed when the store was switched
+}
+
+// Ways a store file can be unusable; each is moved aside and a fresh store started.
+void NotADatabase(const std::filesystem::path& file) {
+  std::ofstream(file) << std::string(4096, 'x');
+}
+void DamagedPages(const std::filesystem::path& file) {
+  {
+    SettingsStore store(file.parent_path().string());
+    for (int i = 0; i < 500; ++i) store.SetString("key" + std::to_string(i), std::string(100, 'v'));
+    store.Flush();
+  }
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(4096 + 16);
+  const std::string junk(3000, '\x5a');
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+void TruncatedDatabase(const std::filesystem::path& file) {
+  DamagedPages(file);
+  std::filesystem::resize_file(file, 100);
+}
+void ForeignTable(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.string().c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE settings (id INTEGER, other TEXT)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+TEST_F(SettingsStoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarted) {
+  for (auto damage : {&NotADatabase, &DamagedPages, &TruncatedDatabase, &ForeignTable}) {
+    test::TempDir folder;
+    const auto file = folder / SettingsStore::kFileName;
+    damage(file);
+    LogCapture log;
+    {
+      SettingsStore store(folder.path().string());
+      EXPECT_FALSE(store.InMemoryOnly());
+      EXPECT_TRUE(store.Entries().empty());
+      store.SetInt("level", 4);
+      EXPECT_TRUE(store.Flush());
+    }
+    EXPECT_EQ(SettingsStore(folder.path().string()).GetInt("level"), 4);
+    std::string aside;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+      if (e.path().filename().string().find(".corrupt-") != std::string::npos && e.path().extension() != ".sqlite-journal")
+        aside = e.path().string();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "moved it to " + aside)) << aside;
+  }
+}
+
+TEST_F(SettingsStoreTest, AFolderThatCannotHoldAFileKeepsSettingsInMemory) {
+  std::ofstream(dir / "not-a-folder") << "x";
+  LogCapture log;
+  SettingsStore store((dir / "not-a-folder").string());
+  EXPECT_TRUE(store.InMemoryOnly());
+  store.SetInt("level", 2);
+  EXPECT_EQ(store.GetInt("level"), 2);
+  EXPECT_FALSE(store.Flush());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "in memory only"));
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST_F(SettingsStoreTest, ReadEntriesListsAStoreWithoutChangingIt) {
+  EXPECT_FALSE(SettingsStore::ReadEntries(Folder()).found);
+  {
+    SettingsStore store(Folder());
+    store.SetInt("b", 2);
+    store.SetString("a", "x");
+    store.Flush();
+  }
+  const auto listing = SettingsStore::ReadEntries(Folder());
+  ASSERT_TRUE(listing.error.empty()) << listing.error;
+  ASSERT_EQ(listing.entries.size(), 2u);
+  EXPECT_EQ(listing.entries[0].key, "a");
+  EXPECT_EQ(std::get<int32_t>(listing.entries[1].value), 2);
+
+  NotADatabase(StoreFile());
+  const auto broken = SettingsStore::ReadEntries(Folder());
+  EXPECT_TRUE(broken.found);
+  EXPECT_FALSE(broken.error.empty());
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+}  // namespace
+}  // namespace sky
