@@ -44,7 +44,14 @@ class Writer {
   std::vector<uint8_t> bytes;
 };
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quoted(std::string_view s) {
+  std::string quoted;
+  quoted.reserve(s.size() + 2);
+  quoted.push_back('\'');
+  quoted.append(s);
+  quoted.push_back('\'');
+  return quoted;
+}
 
 std::string DescribeRoot(const NrbfReader::Root& root) {
   switch (root.kind) {

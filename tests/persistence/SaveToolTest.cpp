@@ -57,6 +57,12 @@ TEST_F(SaveToolTest, WriteWithNoFieldsWritesTheDefaultRecord) {
   EXPECT_EQ(bytes, GameDataMessage::Encode(GameData{}));
 }
 
+TEST_F(SaveToolTest, AWriteThatFailsExitsWithOne) {
+  const ToolRun run = SaveTool({"write", (dir / "no-such-folder" / "RaceGameData").string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("no-such-folder"), std::string::npos) << run.output;
+}
+
 TEST_F(SaveToolTest, ReadExitCodesTellWhatIsWrong) {
   test::NrbfBuilder other;
   other.Header().Byte(0x06).Int32(1).String("text").End();
