@@ -40,8 +40,6 @@ void Engine::SwapScene(std::unique_ptr<Scene> scene) {
   scene_.reset();  // the old scene's destruction callbacks run while it is still current
   scene_ = std::move(scene);
   accumulator_ = 0;
-  RoutineClock::now = 0;
-  RoutineClock::frame = 0;
   for (auto& m : modules_) m->OnSceneChanged(*scene_);
 }
 

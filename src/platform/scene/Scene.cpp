@@ -236,8 +236,6 @@ void Scene::RunLateCallbacks() {
 void Scene::AdvanceClock(float scaledFrameSeconds) {
   clock_ += scaledFrameSeconds;
   ++frame_;
-  RoutineClock::now = clock_;
-  RoutineClock::frame = frame_;
 }
 
 void Scene::AddDelayedCall(Component& owner, std::string operation, double delay, double period, bool repeating) {
@@ -292,6 +290,8 @@ RoutineId Scene::AddRoutine(Component& owner, Routine routine) {
     return 0;
   }
   const RoutineId id = nextRoutineId_++;
+  RoutineClock::now = clock_;  // waits measure from this scene's clock
+  RoutineClock::frame = frame_;
   // Run to the first wait at once; keep it only if it has more to do.
   if (routine.Advance(clock_, frame_ + 1)) return id;
   if (!owner.gameObject().activeInHierarchy() || owner.gameObject().destroyPending()) return id;
@@ -311,6 +311,8 @@ void Scene::StopRoutines(const Component& owner) {
 
 void Scene::RunRoutines() {
   // Routines started while these run are appended and first resumed next frame.
+  RoutineClock::now = clock_;
+  RoutineClock::frame = frame_;
   const size_t count = routines_.size();
   for (size_t i = 0; i < count; ++i) {
     if (routines_[i].dead) continue;

@@ -170,6 +170,23 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarted) {
   }
 }
 
+TEST_F(SettingsStoreTest, AFileDamagedWhileOpenIsReplacedAtTheNextFlush) {
+  LogCapture log;
+  {
+    SettingsStore store(Folder());
+    store.SetInt("level", 3);
+    ASSERT_TRUE(store.Flush());
+    NotADatabase(StoreFile());
+    store.SetInt("coins", 50);
+    EXPECT_TRUE(store.Flush());
+  }
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "moved it to"));
+  EXPECT_EQ(AsideFiles().size(), 1u);
+  SettingsStore reopened(Folder());
+  EXPECT_EQ(reopened.GetInt("level"), 3);  // everything in memory is written to the fresh file
+  EXPECT_EQ(reopened.GetInt("coins"), 50);
+}
+
 TEST_F(SettingsStoreTest, AFolderThatCannotHoldAFileKeepsSettingsInMemory) {
   std::ofstream(dir / "not-a-folder") << "x";
   LogCapture log;

@@ -1,67 +1,176 @@
 // Callback order, activation, destruction and handles.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "EngineFixture.h"
-#include "platform/scene/TypeInfo.h"
+#include "TestComponents.h"
 
 namespace sky {
 namespace {
 
-std::vector<std::string> g_calls;
-
-struct Recorder : Component {
-  std::string label = "r";
-  void OnCreate() override { g_calls.push_back(label + ":create"); }
-  void OnActivate() override { g_calls.push_back(label + ":activate"); }
-  void OnDeactivate() override { g_calls.push_back(label + ":deactivate"); }
-  void OnFirstFrame() override { g_calls.push_back(label + ":first"); }
-  void OnFrame() override { g_calls.push_back(label + ":frame"); }
-  void OnStep() override { g_calls.push_back(label + ":step"); }
-  void OnLateFrame() override { g_calls.push_back(label + ":late"); }
-  void OnDestroyed() override { g_calls.push_back(label + ":destroyed"); }
-  static void Describe(ComponentType<Recorder>& t) { t.Field("label", &Recorder::label); }
-};
+using test::Calls;
+using test::Recorder;
+using Strings = std::vector<std::string>;
 
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ComponentRegistry::Global().Register<Recorder>("Recorder");
-    g_calls.clear();
+    test::RegisterTestComponents();
+    Calls().clear();
+  }
+  Recorder* Add(const char* name, const char* label, SceneObject* parent = nullptr) {
+    auto* r = world.Create(name, parent)->AddComponent<Recorder>();
+    r->label = label;
+    return r;
   }
   test::EngineFixture world;
 };
 
-TEST_F(LifecycleTest, OneFrameRunsStepsBeforeUpdatesAndLateLast) {
-  auto* r = world.Create("A")->AddComponent<Recorder>();
-  r->label = "a";
-  g_calls.clear();
-  world.Frames(1, 0.02f);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a:first", "a:step", "a:frame", "a:late"}));
+TEST_F(LifecycleTest, AddedComponentIsCreatedAndActivatedAtOnce) {
+  Add("A", "r");
+  EXPECT_EQ(Calls(), (Strings{"r:create", "r:activate"}));
 }
 
-TEST_F(LifecycleTest, InactiveObjectGetsCreationOnFirstActivation) {
-  SceneObject* o = world.Create("A");
-  o->SetActive(false);
-  o->AddComponent<Recorder>();
-  world.Frames(2);
-  EXPECT_TRUE(g_calls.empty());
-  o->SetActive(true);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"r:create", "r:activate"}));
+TEST_F(LifecycleTest, FrameRunsFirstFrameThenStepsThenUpdatesThenLate) {
+  Add("A", "a");
+  Calls().clear();
+  world.Frames(1, 0.045f);  // two physics steps fit in 0.045 s
+  EXPECT_EQ(Calls(), (Strings{"a:first", "a:step", "a:step", "a:frame", "a:late"}));
+  Calls().clear();
+  world.Frames(1, 0.01f);  // 0.005 s left over + 0.01 s: no step this frame
+  EXPECT_EQ(Calls(), (Strings{"a:frame", "a:late"}));
 }
 
-TEST_F(LifecycleTest, DestroyedObjectHandlesReadNoneAfterTheFrame) {
-  SceneObject* o = world.Create("A");
-  o->AddComponent<Recorder>();
-  Handle<SceneObject> handle(o);
-  Handle<Recorder> comp(o->GetComponent<Recorder>());
-  world.scene().Destroy(o);
-  EXPECT_TRUE(handle);  // deferred to the end of the frame
+TEST_F(LifecycleTest, SceneOrderIsDepthFirstParentsBeforeChildren) {
+  Recorder* parent = Add("P", "p");
+  Add("C1", "c1", &parent->gameObject());
+  Add("Q", "q");
+  Add("C2", "c2", &parent->gameObject());
   world.Frames(1);
-  EXPECT_FALSE(handle);
+  Calls().clear();
+  world.Frames(1, 0.0f);
+  EXPECT_EQ(Calls(), (Strings{"p:frame", "c1:frame", "c2:frame", "q:frame", "p:late", "c1:late", "c2:late", "q:late"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringFrameStartsNextFrame) {
+  struct Spawner : Component {
+    bool done = false;
+    void OnFrame() override {
+      if (done) return;
+      done = true;
+      auto* r = gameObject().AddComponent<Recorder>();
+      r->label = "late-comer";
+    }
+    static void Describe(ComponentType<Spawner>&) {}
+  };
+  world.Create("S")->AddComponent<Spawner>();
+  world.Frames(1);
+  EXPECT_EQ(Calls(), (Strings{"r:create", "r:activate"}));  // label is set after creation
+  Calls().clear();
+  world.Frames(1, 0.0f);
+  EXPECT_EQ(Calls(), (Strings{"late-comer:first", "late-comer:frame", "late-comer:late"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsGetNoCallbacksAndCreationOnFirstActivation) {
+  SceneObject* parent = world.Create("P");
+  parent->SetActive(false);
+  Add("C", "c", parent);
+  world.Frames(3);
+  EXPECT_TRUE(Calls().empty());
+  parent->SetActive(true);
+  EXPECT_EQ(Calls(), (Strings{"c:create", "c:activate"}));
+  Calls().clear();
+  parent->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_EQ(Calls(), (Strings{"c:deactivate", "c:activate"}));  // created only once
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdatesButObjectStaysActive) {
+  Recorder* r = Add("A", "a");
+  r->SetEnabled(false);
+  Calls().clear();
+  world.Frames(2);
+  EXPECT_TRUE(Calls().empty());
+  r->SetEnabled(true);
+  world.Frames(1, 0.0f);
+  EXPECT_EQ(Calls(), (Strings{"a:activate", "a:first", "a:frame", "a:late"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredAndHandlesReadNoneAfterTheFrame) {
+  Recorder* r = Add("A", "a");
+  SceneObject* child = world.Create("Child", &r->gameObject());
+  Handle<SceneObject> object(&r->gameObject()), childHandle(child);
+  Handle<Recorder> comp(r);
+  world.scene().Destroy(&r->gameObject());
+  EXPECT_TRUE(object);
+  EXPECT_TRUE(comp);
+  Calls().clear();
+  world.Frames(1, 0.0f);
+  EXPECT_EQ(Calls(), (Strings{"a:first", "a:frame", "a:late", "a:deactivate", "a:destroyed"}));
+  EXPECT_FALSE(object);
   EXPECT_FALSE(comp);
+  EXPECT_FALSE(childHandle);
+  EXPECT_EQ(world.scene().Find("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyAfterDelayUsesScaledTime) {
+  Recorder* r = Add("A", "a");
+  Handle<Recorder> comp(r);
+  world.scene().Destroy(&r->gameObject(), 0.5f);
+  Time::SetTimeScale(0);
+  world.RunFor(2.0f);
+  EXPECT_TRUE(comp);
+  Time::SetTimeScale(1);
+  world.RunFor(0.45f);
+  EXPECT_TRUE(comp);
+  world.RunFor(0.1f);
+  EXPECT_FALSE(comp);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
+  Recorder* r = Add("A", "a");
+  Handle<SceneObject> object(&r->gameObject());
+  world.scene().Destroy(r);
+  world.Frames(1);
+  EXPECT_TRUE(object);
+  EXPECT_EQ(object->GetComponent<Recorder>(), nullptr);
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsWorldPoseAndFollowsActivity) {
+  SceneObject* a = world.Create("A");
+  a->transform().SetPosition({10, 0, 0});
+  a->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  SceneObject* b = world.Create("B");
+  b->transform().SetPosition({10, 0, 5});
+  b->transform().SetParent(&a->transform());
+  EXPECT_NEAR(b->transform().position().z, 5, 1e-4f);
+  EXPECT_NEAR(b->transform().localPosition().x, -5, 1e-4f);  // a faces +x, so world +z is its left
+  a->transform().SetPosition({0, 0, 0});
+  EXPECT_NEAR(b->transform().position().x, 0, 1e-4f);
+  EXPECT_NEAR(b->transform().position().z, 5, 1e-4f);
+
+  SceneObject* hidden = world.Create("Hidden");
+  hidden->SetActive(false);
+  b->transform().SetParent(&hidden->transform(), false);
+  EXPECT_FALSE(b->activeInHierarchy());
+  EXPECT_NEAR(b->transform().localPosition().x, -5, 1e-4f);
+}
+
+TEST_F(LifecycleTest, LookupsByNameTagAndComponent) {
+  SceneObject* a = world.Create("A");
+  SceneObject* b = world.Create("B", a);
+  b->SetTag("Player");
+  auto* deep = world.Create("C", b)->AddComponent<Recorder>();
+  SceneObject* off = world.Create("C");
+  off->SetTag("Player");
+  off->SetActive(false);
+  EXPECT_EQ(world.scene().Find("C"), &deep->gameObject());
+  EXPECT_EQ(world.scene().Find("A/B/C"), &deep->gameObject());
+  EXPECT_EQ(world.scene().FindWithTag("Player"), b);
+  EXPECT_EQ(world.scene().FindAllWithTag("Player").size(), 1u);  // inactive objects are not found
+  EXPECT_EQ(a->GetComponentInChildren<Recorder>(), deep);
+  EXPECT_EQ(deep->gameObject().GetComponentInParent<Recorder>(), deep);
+  EXPECT_EQ(world.scene().FindComponent<Recorder>(), deep);
+  EXPECT_EQ(a->transform().Find("B/C"), &deep->transform());
 }
 
 }  // namespace

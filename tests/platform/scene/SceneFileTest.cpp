@@ -1,0 +1,158 @@
+// Scene and template files: loading, references, templates, dumps and errors.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "TestComponents.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneFile.h"
+
+namespace sky {
+namespace {
+
+using test::Everything;
+using test::Recorder;
+
+class SceneFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::RegisterTestComponents();
+    Content::SetRoot(SKY_TEST_DATA_DIR);
+    TemplateRef::ClearCache();
+  }
+  void TearDown() override { Content::SetRoot(SKY_TEST_CONTENT_DIR); }
+  Status Load(const std::string& text) {
+    auto doc = SceneFile::Parse(text, "test.json");
+    if (!doc) return Status::Fail(doc.error());
+    return SceneFile::Build(world.scene(), *doc, "test.json");
+  }
+  test::EngineFixture world;
+};
+
+TEST_F(SceneFileTest, LoadsHierarchyTransformsFieldsAndReferences) {
+  auto doc = SceneFile::Read("scenes/Yard.json");
+  ASSERT_TRUE(doc) << doc.error();
+  Status s = SceneFile::Build(world.scene(), *doc, "scenes/Yard.json");
+  ASSERT_TRUE(s) << s.error();
+  Scene& scene = world.scene();
+
+  EXPECT_EQ(scene.Find("Ground")->layer(), Layers::NameToLayer("Obstical"));
+  SceneObject* spawner = scene.Find("Spawner");
+  ASSERT_NE(spawner, nullptr);
+  EXPECT_NEAR(spawner->transform().forward().x, 1, 1e-4f);
+  auto* e = spawner->GetComponent<Everything>();
+  EXPECT_TRUE(e->flag);
+  EXPECT_EQ(e->count, 7);
+  EXPECT_FLOAT_EQ(e->speed, 2.5f);
+  EXPECT_EQ(e->title, "gate");
+  EXPECT_EQ(e->offset, (Vector3{1, 0, -1}));
+  EXPECT_NEAR(Quaternion::Angle(e->turn, Quaternion::Euler(0, 45, 0)), 0, 0.01f);
+  EXPECT_NEAR(e->tint.g, 128 / 255.0f, 1e-6f);
+  EXPECT_EQ(e->mood, test::Mood::Angry);
+  EXPECT_EQ(e->numbers, (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(e->route.size(), 2u);
+  EXPECT_EQ(e->route[1].point, (Vector3{5, 0, 5}));
+  EXPECT_EQ(e->target.get(), scene.Find("Ground"));
+  ASSERT_TRUE(e->recorder);  // a component on an inactive child
+  EXPECT_FALSE(e->recorder->enabled());
+  EXPECT_EQ(e->friends.size(), 2u);
+  EXPECT_FALSE(e->friends[1]);
+  EXPECT_EQ(e->spawn.path(), "templates/Guard.json");
+  EXPECT_EQ(scene.Find("Spawner/Eye"), nullptr);  // inactive objects are not found
+
+  // The template entry: its own name and position, its count overridden, references inside it resolved.
+  SceneObject* guard = scene.Find("Guard 2");
+  ASSERT_NE(guard, nullptr);
+  EXPECT_EQ(guard->tag(), "Player");
+  EXPECT_EQ(guard->GetComponents<Everything>().size(), 1u);
+  auto* ge = guard->GetComponent<Everything>();
+  EXPECT_EQ(ge->count, 9);
+  EXPECT_EQ(ge->target.get(), scene.Find("Guard 2/Hand"));
+  EXPECT_EQ(ge->recorder.get(), guard->GetComponent<Recorder>());
+}
+
+TEST_F(SceneFileTest, InstantiatedTemplateCopiesFieldsAndHierarchyAndGetsCallbacks) {
+  test::Calls().clear();
+  SceneObject* a = world.scene().Instantiate(TemplateRef("templates/Guard.json"), {1, 0, 0}, Quaternion::Identity());
+  SceneObject* b = world.scene().Instantiate(TemplateRef("templates/Guard.json"));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->transform().position(), (Vector3{1, 0, 0}));
+  EXPECT_EQ(test::Calls(), (std::vector<std::string>{"guard:create", "guard:activate", "guard:create", "guard:activate"}));
+  // Each copy's references point into that copy.
+  EXPECT_EQ(a->GetComponent<Everything>()->target.get(), a->transform().Find("Hand") ? &a->transform().Find("Hand")->gameObject() : nullptr);
+  EXPECT_EQ(b->GetComponent<Everything>()->recorder.get(), b->GetComponent<Recorder>());
+}
+
+TEST_F(SceneFileTest, CopyOfALiveObjectKeepsOutsideReferencesAndRemapsInsideOnes) {
+  SceneObject* outside = world.Create("Outside");
+  SceneObject* original = world.Create("Original");
+  SceneObject* part = world.Create("Part", original);
+  auto* e = original->AddComponent<Everything>();
+  e->count = 42;
+  e->target = outside;
+  e->friends = {part};
+  SceneObject* copy = world.scene().Instantiate(*original);
+  ASSERT_NE(copy, nullptr);
+  auto* ce = copy->GetComponent<Everything>();
+  EXPECT_EQ(ce->count, 42);
+  EXPECT_EQ(ce->target.get(), outside);
+  ASSERT_EQ(ce->friends.size(), 1u);
+  EXPECT_EQ(ce->friends[0].get(), &copy->transform().Find("Part")->gameObject());
+  EXPECT_NE(ce->friends[0].get(), part);
+}
+
+TEST_F(SceneFileTest, DumpThenLoadGivesTheSameDump) {
+  auto doc = SceneFile::Read("scenes/Yard.json");
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(SceneFile::Build(world.scene(), *doc, "Yard.json"));
+  const Json first = SceneFile::DumpScene(world.scene());
+  Scene other("Other");
+  ASSERT_TRUE(SceneFile::Build(other, first, "dump.json"));
+  EXPECT_EQ(SceneFile::DumpScene(other)["objects"].dump(), first["objects"].dump());
+}
+
+struct BadFile {
+  const char* what;
+  const char* text;
+  std::vector<const char*> messageParts;  // each must appear in the error
+};
+
+class SceneFileErrors : public SceneFileTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(SceneFileErrors, NameTheFileObjectAndField) {
+  const BadFile& bad = GetParam();
+  Status s = Load(bad.text);
+  ASSERT_FALSE(s) << bad.what;
+  for (const char* part : bad.messageParts) EXPECT_NE(s.error().find(part), std::string::npos) << s.error();
+  EXPECT_TRUE(world.scene().roots().empty()) << "nothing of a bad file stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, SceneFileErrors,
+    ::testing::Values(
+        BadFile{"not json", R"({"objects": [ )", {"test.json", "not valid JSON"}},
+        BadFile{"no objects", R"({"name": "x"})", {"test.json", "\"objects\""}},
+        BadFile{"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                {"test.json", "object 'A'", "component 'Nope'", "unknown component type"}},
+        BadFile{"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"sped": 1}}]}]})",
+                {"object 'A'", "component 'Everything'", "field 'sped'", "unknown field"}},
+        BadFile{"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"count": "three"}}]}]})",
+                {"object 'A'", "field 'count'", "expected an integer, got a string"}},
+        BadFile{"bad nested value", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Everything", "fields": {"route": [{"point": [1, 2]}]}}]}]}]})",
+                {"object 'A/B'", "route", "[0]", "[x, y, z]"}},
+        BadFile{"missing object", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"target": {"object": "Ghost"}}}]}]})",
+                {"test.json", "field 'target'", "missing object 'Ghost'"}},
+        BadFile{"missing component", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"recorder": {"object": "A"}}}]}]})",
+                {"field 'recorder'", "missing component"}},
+        BadFile{"missing template", R"({"objects": [{"template": "templates/None.json"}]})", {"None.json", "cannot open"}},
+        BadFile{"unknown layer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", {"object 'A'", "\"layer\"", "Lava"}},
+        BadFile{"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", {"object 'A'", "colour"}}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+}  // namespace
+}  // namespace sky
