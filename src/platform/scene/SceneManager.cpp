@@ -136,9 +136,10 @@ std::shared_ptr<SceneLoadOperation> SceneManager::StartAsync(Result<Target> targ
 }
 
 void SceneManager::ProcessPending() {
+  if (async_ && deterministic_ && async_->worker.joinable()) async_->worker.join();
   if (async_ && async_->operation->progress() >= kProgressParsed && async_->operation->allowSceneActivation) {
     std::unique_ptr<AsyncLoad> load = std::move(async_);
-    load->worker.join();
+    if (load->worker.joinable()) load->worker.join();
     if (!*load->parsed) Log::Error("background scene load failed: {}", load->parsed->error());
     else if (Status s = Replace(load->target, load->parsed->value()); !s) Log::Error("background scene load failed: {}", s.error());
     load->operation->MarkDone();

@@ -48,6 +48,9 @@ class SceneManager {
   // End of frame: a finished background load or a pending load at once.
   void ProcessPending();
   bool busy() const { return static_cast<bool>(async_); }
+  // Headless runs: a background load finishes parsing before the end of the frame that
+  // asked for it, so a run does not depend on the worker thread's speed.
+  void SetDeterministic(bool deterministic) { deterministic_ = deterministic; }
 
   // Static access for game code, through the running engine.
   static void LoadScene(int buildIndex);
@@ -78,6 +81,7 @@ class SceneManager {
   std::vector<SceneEntry> entries_;
   std::unique_ptr<Target> pending_;
   std::unique_ptr<AsyncLoad> async_;
+  bool deterministic_ = false;
 };
 
 }  // namespace sky

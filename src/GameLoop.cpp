@@ -1,0 +1,23 @@
+#include "GameLoop.h"
+
+#include <chrono>
+
+namespace skyswing {
+namespace {
+constexpr float kLongestFrame = 0.25f;  // seconds; a stall (a debugger, a drag) is not replayed
+}
+
+int RunInteractive(sky::Engine& engine) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (!engine.quitRequested()) {
+    const auto now = Clock::now();
+    float seconds = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (seconds > kLongestFrame) seconds = kLongestFrame;
+    engine.RunFrame(seconds);
+  }
+  return 0;
+}
+
+}  // namespace skyswing

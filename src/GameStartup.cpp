@@ -1,0 +1,29 @@
+#include "GameStartup.h"
+
+#include <cstdlib>
+
+#include "platform/core/Content.h"
+#include "platform/scene/Layers.h"
+
+#ifndef SKY_CONTENT_DIR
+#define SKY_CONTENT_DIR "content"
+#endif
+
+namespace skyswing {
+
+void RegisterAllComponents() {
+  // Each module registers its own component types; registering twice does nothing.
+}
+
+sky::Status LoadProject() {
+  const char* override = std::getenv("SKYSWING_CONTENT");
+  sky::Content::SetRoot(override && *override ? override : SKY_CONTENT_DIR);
+  if (sky::Status s = sky::Layers::Load("project.json"); !s) return s;
+  return {};
+}
+
+sky::Status AddEngineModules(sky::Engine&, const sky::RunnerOptions&) { return {}; }
+
+sky::RunnerHooks MakeRunnerHooks(sky::Engine&) { return {}; }
+
+}  // namespace skyswing

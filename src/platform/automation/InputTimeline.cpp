@@ -1,0 +1,88 @@
+#include "platform/automation/InputTimeline.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Content.h"
+
+namespace sky {
+namespace {
+
+using Json = nlohmann::json;
+using R = Result<InputTimeline>;
+
+Result<TimelineEvent> ParseEvent(const Json& e, const std::string& where) {
+  using E = Result<TimelineEvent>;
+  TimelineEvent ev;
+  if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<int>() < 0)
+    return E::Fail(where + ": needs \"frame\", a whole number from 0");
+  ev.frame = e["frame"].get<int>();
+  auto text = [&](const char* key) { return e.contains(key) && e[key].is_string(); };
+  if (text("press")) {
+    ev.kind = TimelineEvent::Kind::Press;
+    ev.name = e["press"].get<std::string>();
+  } else if (text("release")) {
+    ev.kind = TimelineEvent::Kind::Release;
+    ev.name = e["release"].get<std::string>();
+  } else if (text("axis")) {
+    if (!e.contains("value") || !e["value"].is_number()) return E::Fail(where + ": an axis event needs a \"value\" number");
+    ev.kind = TimelineEvent::Kind::Axis;
+    ev.name = e["axis"].get<std::string>();
+    ev.value = e["value"].get<float>();
+  } else if (text("touch")) {
+    const std::string phase = e["touch"].get<std::string>();
+    if (phase == "begin") ev.kind = TimelineEvent::Kind::TouchBegin;
+    else if (phase == "move") ev.kind = TimelineEvent::Kind::TouchMove;
+    else if (phase == "end") ev.kind = TimelineEvent::Kind::TouchEnd;
+    else return E::Fail(where + ": \"touch\" is \"begin\", \"move\" or \"end\", not \"" + phase + "\"");
+    if (e.contains("id")) {
+      if (!e["id"].is_number_integer()) return E::Fail(where + ": touch \"id\" must be a whole number");
+      ev.touchId = e["id"].get<int>();
+    }
+    if (ev.kind != TimelineEvent::Kind::TouchEnd) {
+      const Json& p = e.contains("position") ? e["position"] : Json();
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+        return E::Fail(where + ": a touch needs \"position\": [x, y] in pixels");
+      ev.position = {p[0].get<float>(), p[1].get<float>()};
+    }
+  } else if (e.contains("back")) {
+    ev.kind = TimelineEvent::Kind::Back;
+  } else {
+    return E::Fail(where + ": an event is one of \"press\", \"release\", \"axis\", \"touch\" or \"back\"");
+  }
+  return ev;
+}
+
+}  // namespace
+
+Result<InputTimeline> InputTimeline::Load(const std::string& path) {
+  auto text = Content::ReadText(path);
+  if (!text) return R::Fail(text.error());
+  return Parse(*text, path);
+}
+
+Result<InputTimeline> InputTimeline::Parse(const std::string& text, const std::string& file) {
+  Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded()) return R::Fail(file + ": not valid JSON");
+  if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
+    return R::Fail(file + ": expected { \"events\": [ ... ] }");
+  InputTimeline t;
+  for (size_t i = 0; i < doc["events"].size(); ++i) {
+    auto ev = ParseEvent(doc["events"][i], file + ": events[" + std::to_string(i) + "]");
+    if (!ev) return R::Fail(ev.error());
+    t.events_.push_back(*ev);
+  }
+  std::stable_sort(t.events_.begin(), t.events_.end(),
+                   [](const TimelineEvent& a, const TimelineEvent& b) { return a.frame < b.frame; });
+  return t;
+}
+
+std::vector<const TimelineEvent*> InputTimeline::At(int frame) const {
+  std::vector<const TimelineEvent*> out;
+  auto it = std::lower_bound(events_.begin(), events_.end(), frame,
+                             [](const TimelineEvent& e, int f) { return e.frame < f; });
+  for (; it != events_.end() && it->frame == frame; ++it) out.push_back(&*it);
+  return out;
+}
+
+}  // namespace sky
