@@ -1,0 +1,29 @@
+#pragma once
+// SDL game controllers, opened as they are plugged in and closed as they go; their
+// buttons and left stick feed the named buttons and axes.
+#include <SDL.h>
+
+#include <map>
+
+namespace sky {
+
+class InputState;
+
+class GameControllers {
+ public:
+  GameControllers() = default;
+  ~GameControllers();
+  GameControllers(const GameControllers&) = delete;
+  GameControllers& operator=(const GameControllers&) = delete;
+
+  void OnEvent(const SDL_Event& e, InputState& state);
+  void CloseAll(InputState& state);
+  int count() const { return static_cast<int>(open_.size()); }
+
+ private:
+  void Open(int deviceIndex);
+  void Close(SDL_JoystickID id, InputState& state);
+  std::map<SDL_JoystickID, SDL_GameController*> open_;
+};
+
+}  // namespace sky
