@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/app/Application.h"
+
 namespace skyswing {
 namespace {
 constexpr float kLongestFrame = 0.25f;  // seconds; a stall (a debugger, a drag) is not replayed
@@ -10,7 +12,7 @@ constexpr float kLongestFrame = 0.25f;  // seconds; a stall (a debugger, a drag)
 int RunInteractive(sky::Engine& engine) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  while (!engine.quitRequested()) {
+  while (!engine.quitRequested() && !sky::Application::QuitRequested()) {
     const auto now = Clock::now();
     float seconds = std::chrono::duration<float>(now - last).count();
     last = now;

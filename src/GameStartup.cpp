@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/app/Application.h"
+#include "platform/app/SettingsStore.h"
 #include "platform/core/Content.h"
 #include "platform/scene/Layers.h"
 
@@ -22,7 +24,15 @@ sky::Status LoadProject() {
   return {};
 }
 
+void ApplyPlatformOptions(const sky::RunnerOptions& options) {
+  if (!options.dataDir.empty()) sky::Application::SetPersistentDataPath(options.dataDir);
+  sky::Application::SetHeadless(options.headless);
+  if (options.phone) sky::Application::SetPlatform(sky::RuntimePlatform::Android);
+}
+
 sky::Status AddEngineModules(sky::Engine&, const sky::RunnerOptions&) { return {}; }
+
+void Shutdown() { sky::SettingsStore::CloseInstance(); }
 
 sky::RunnerHooks MakeRunnerHooks(sky::Engine&) { return {}; }
 

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   if (sky::Status s = skyswing::LoadProject(); !s) return Fail(s.error());
+  skyswing::ApplyPlatformOptions(*options);
   skyswing::RegisterAllComponents();
 
   sky::Engine engine;
@@ -49,8 +50,12 @@ int main(int argc, char** argv) {
 
   if (options->headless) {
     sky::HeadlessRunner runner(engine, *options, skyswing::MakeRunnerHooks(engine));
-    return runner.Run();
+    const int code = runner.Run();
+    skyswing::Shutdown();
+    return code;
   }
   if (sky::Status s = StartScene(engine, options->scene); !s) return Fail(s.error());
-  return skyswing::RunInteractive(engine);
+  const int code = skyswing::RunInteractive(engine);
+  skyswing::Shutdown();
+  return code;
 }

@@ -1,0 +1,19 @@
+#pragma once
+// Tunables of the physics layer, in one place.
+#include "platform/core/Math.h"
+
+namespace sky::PhysicsConstants {
+
+inline constexpr Vector3 kGravity{0, -9.81f, 0};  // m/s²
+inline constexpr float kMaxRayDistance = 100000;  // m; "infinite" rays are cut here
+// A solid contact starts when two colliders come this close and lasts while Bullet keeps
+// the contact manifold (it drops points beyond its 0.02 m breaking threshold). The gap
+// keeps resting contacts from flickering between touching and not.
+inline constexpr float kTouchDistance = 0.005f;  // m
+inline constexpr float kMinMass = 1e-7f;         // kg; smaller masses are raised to this
+inline constexpr float kMinExtent = 1e-4f;       // m; shapes are never thinner than this
+inline constexpr float kBoxMargin = 0.04f;       // m; Bullet's default convex margin
+inline constexpr float kJointErp = 0.5f;         // share of a joint's length error removed per step
+inline constexpr float kCcdShare = 0.8f;         // swept sphere radius as a share of the body's smallest half extent
+
+}  // namespace sky::PhysicsConstants

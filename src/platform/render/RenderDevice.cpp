@@ -1,0 +1,90 @@
+#include "platform/render/RenderDevice.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/GL.h"
+#include "platform/render/GpuContext.h"
+#include "platform/render/Shaders.h"
+
+namespace sky {
+namespace {
+
+Shader BuildOrLog(const char* name, const char* vs, const char* fs) {
+  auto shader = Shader::Build(name, vs, fs);
+  if (!shader) {
+    Log::Error("{}", shader.error());
+    return {};
+  }
+  return std::move(*shader);
+}
+
+}  // namespace
+
+RenderDevice::RenderDevice() : context_(GpuContext::Current()) {
+  lit_ = BuildOrLog("lit", Shaders::kLitVertex, Shaders::kLitFragment);
+  unlit_ = BuildOrLog("unlit", Shaders::kUnlitVertex, Shaders::kUnlitFragment);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenBuffers(1, &stream_);
+  glGenVertexArrays(1, &streamVao_);
+  glGenVertexArrays(1, &streamUvVao_);
+  for (unsigned vao : {streamVao_, streamUvVao_}) {
+    const bool uv = vao == streamUvVao_;
+    const GLsizei stride = (uv ? 9 : 7) * sizeof(float);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, stream_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    if (uv) {
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+    } else {
+      glVertexAttrib2f(2, 0.5f, 0.5f);
+    }
+  }
+  glBindVertexArray(0);
+}
+
+RenderDevice::~RenderDevice() {
+  primitives_.clear();
+  meshFiles_.clear();
+  textureFiles_.clear();
+  if (!GpuContext::IsLive(context_)) return;
+  glDeleteTextures(1, &white_);
+  glDeleteBuffers(1, &stream_);
+  glDeleteVertexArrays(1, &streamVao_);
+  glDeleteVertexArrays(1, &streamUvVao_);
+}
+
+const GpuMesh& RenderDevice::Primitive(PrimitiveType type) {
+  auto& slot = primitives_[type];
+  if (!slot) slot = std::make_unique<GpuMesh>(Primitives::Make(type));
+  return *slot;
+}
+
+const GpuMesh* RenderDevice::MeshFile(const std::string& path, const std::string& who) {
+  auto it = meshFiles_.find(path);
+  if (it != meshFiles_.end()) return it->second.get();
+  auto data = MeshData::Load(path);
+  std::unique_ptr<GpuMesh> mesh;
+  if (data) mesh = std::make_unique<GpuMesh>(*data);
+  else Log::Error("{}: {}", who, data.error());
+  return meshFiles_.emplace(path, std::move(mesh)).first->second.get();
+}
+
+const Texture* RenderDevice::TextureFile(const std::string& path, const std::string& who) {
+  auto it = textureFiles_.find(path);
+  if (it != textureFiles_.end()) return it->second.get();
+  auto texture = Texture::FromFile(path);
+  TexturePtr loaded;
+  if (texture) loaded = *texture;
+  else Log::Error("{}: {}", who, texture.error());
+  return textureFiles_.emplace(path, std::move(loaded)).first->second.get();
+}
+
+}  // namespace sky

@@ -1,0 +1,45 @@
+#pragma once
+// The GPU resources that outlive scenes, owned by the window: the shaders, the built-in
+// meshes, and caches of mesh and texture files. A file that fails to load is reported once
+// (naming the file and who asked for it) and then reads as missing.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/render/GpuMesh.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Texture.h"
+
+namespace sky {
+
+class RenderDevice {
+ public:
+  RenderDevice();
+  ~RenderDevice();
+  RenderDevice(const RenderDevice&) = delete;
+  RenderDevice& operator=(const RenderDevice&) = delete;
+
+  Shader& litShader() { return lit_; }        // instanced meshes: sun, ambient, fog, blob shadows
+  Shader& unlitShader() { return unlit_; }    // coloured vertices: lines, particles, debug lines
+  const GpuMesh& Primitive(PrimitiveType type);
+  // nullptr when the file cannot be loaded; `who` names the asker in the error line.
+  const GpuMesh* MeshFile(const std::string& path, const std::string& who);
+  const Texture* TextureFile(const std::string& path, const std::string& who);
+  unsigned whiteTexture() const { return white_; }
+
+  // A stream buffer for per-frame data (instances, ribbons, particles).
+  unsigned streamBuffer() const { return stream_; }
+  unsigned streamVao() const { return streamVao_; }  // 7 floats a vertex: position, rgba
+  unsigned streamUvVao() const { return streamUvVao_; }  // 9 floats: position, rgba, uv
+
+ private:
+  Shader lit_, unlit_;
+  std::map<PrimitiveType, std::unique_ptr<GpuMesh>> primitives_;
+  std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshFiles_;
+  std::map<std::string, TexturePtr, std::less<>> textureFiles_;
+  unsigned white_ = 0, stream_ = 0, streamVao_ = 0, streamUvVao_ = 0;
+  uint32_t context_ = 0;
+};
+
+}  // namespace sky

@@ -1,0 +1,32 @@
+#pragma once
+// Scene-wide lighting settings: hemisphere ambient (sky colour on surfaces facing up,
+// ground colour on those facing down) and linear distance fog. The first enabled one in
+// the scene applies; a scene without one uses these defaults.
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/TypeInfo.h"
+
+namespace sky {
+
+class RenderSettings : public Component {
+ public:
+  Color ambientSkyColor = Color(0.42f, 0.46f, 0.52f, 1);
+  Color ambientGroundColor = Color(0.25f, 0.23f, 0.22f, 1);
+  bool fog = true;
+  Color fogColor = Color(0.53f, 0.71f, 0.90f, 1);  // the default sky
+  float fogStart = 60;   // metres from the camera
+  float fogEnd = 400;    // metres; fully fogged beyond
+
+  void OnActivate() override;
+  void OnDeactivate() override;
+  static void Describe(ComponentType<RenderSettings>& t) {
+    t.Field("ambientSkyColor", &RenderSettings::ambientSkyColor)
+        .Field("ambientGroundColor", &RenderSettings::ambientGroundColor)
+        .Field("fog", &RenderSettings::fog)
+        .Field("fogColor", &RenderSettings::fogColor)
+        .Field("fogStart", &RenderSettings::fogStart)
+        .Field("fogEnd", &RenderSettings::fogEnd);
+  }
+};
+
+}  // namespace sky

@@ -1,0 +1,16 @@
+#pragma once
+// What the last frame cost the GPU side: read by tests and the benchmark.
+namespace sky {
+
+struct RenderStats {
+  int drawCalls = 0;       // every glDraw* call of the frame, 3D and 2D
+  int triangles = 0;       // submitted, after culling
+  int meshesDrawn = 0;     // mesh renderers that passed culling
+  int meshesCulled = 0;    // mesh renderers outside the view
+  int particles = 0;       // live particles drawn
+  int lineSegments = 0;    // line renderer segments and debug lines drawn
+
+  void Reset() { *this = RenderStats{}; }
+};
+
+}  // namespace sky

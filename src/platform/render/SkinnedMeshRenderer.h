@@ -1,0 +1,43 @@
+#pragma once
+// Groups the bone-attached mesh pieces of one character: every MeshRenderer on its object
+// and below. The renderer tests the group's bounds against the view as a whole.
+//
+// With updateWhenOffscreen off, a group that is off-screen sleeps: its bounds are moved
+// with the group's object instead of being rebuilt from every piece, and ShouldUpdate()
+// is false, so the animation layer may skip posing it. With it on, the bounds are rebuilt
+// every frame and ShouldUpdate() stays true (a character the camera must never lose).
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/TypeInfo.h"
+
+namespace sky {
+
+class MeshRenderer;
+
+class SkinnedMeshRenderer : public Component {
+ public:
+  bool updateWhenOffscreen = false;
+
+  bool isVisible() const { return visible_; }  // some piece could be seen in the last frame
+  bool ShouldUpdate() const { return updateWhenOffscreen || visible_; }
+  Vector3 boundsCenter() const { return boundsCenter_; }  // world, metres
+  float boundsRadius() const { return boundsRadius_; }
+  int boundsRebuilds() const { return rebuilds_; }  // how often the pieces were walked
+
+  void OnActivate() override;
+  void OnDeactivate() override;
+  static void Describe(ComponentType<SkinnedMeshRenderer>& t) {
+    t.Field("updateWhenOffscreen", &SkinnedMeshRenderer::updateWhenOffscreen);
+  }
+
+ private:
+  friend class Renderer;
+  bool visible_ = true;  // assumed seen until the first test
+  bool hasBounds_ = false;
+  Vector3 boundsCenter_;
+  Vector3 localCenter_;  // bounds centre in the group object's space
+  float boundsRadius_ = 0;
+  int rebuilds_ = 0;
+};
+
+}  // namespace sky
