@@ -18,7 +18,6 @@ bool IsDue(const Routine::WaitState& w, double now, int64_t frame) {
     case Kind::NextFrame: return frame > w.afterFrame;
     case Kind::Seconds: return frame > w.afterFrame && now + 1e-9 >= w.resumeAt;
     case Kind::Load: return !w.load || w.load->isDone();
-    case Kind::Condition: return !w.condition || w.condition();
     case Kind::Child: return true;
   }
   return true;
@@ -59,17 +58,10 @@ std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitForLoad w) {
+std::suspend_always Routine::promise_type::await_transform(LoadWait w) {
   wait = {};
   wait.kind = WaitState::Kind::Load;
-  wait.load = std::move(w.operation);
-  return {};
-}
-
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
-  wait = {};
-  wait.kind = WaitState::Kind::Condition;
-  wait.condition = std::move(w.condition);
+  if (w.operation) wait.load = w.operation->shared_from_this();
   return {};
 }
 

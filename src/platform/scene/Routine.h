@@ -3,11 +3,12 @@
 // once until its first wait, and is resumed by the scene in the frame's routine stage:
 //   co_await Wait(1.5f);           // 1.5 s of scaled time (0 = the next frame)
 //   co_await WaitForLoad(op);      // until a background scene load is done
-//   co_await WaitUntil([&]{...});  // until a condition holds, checked once a frame
 //   co_await Child();              // another routine, to its end
+// What is awaited is kept trivially destructible on purpose: GCC 12 may destroy a
+// temporary in a co_await expression twice, which a shared_ptr or std::function member
+// would turn into a double release.
 #include <coroutine>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace sky {
@@ -19,12 +20,10 @@ struct WaitSeconds {
   float seconds;
 };
 inline WaitSeconds Wait(float seconds) { return {seconds}; }
-struct WaitForLoad {
-  std::shared_ptr<SceneLoadOperation> operation;
+struct LoadWait {
+  SceneLoadOperation* operation;  // the routine takes shared ownership when it suspends
 };
-struct WaitUntil {
-  std::function<bool()> condition;
-};
+inline LoadWait WaitForLoad(const std::shared_ptr<SceneLoadOperation>& operation) { return {operation.get()}; }
 
 class Routine {
  public:
@@ -33,11 +32,10 @@ class Routine {
 
   // What a suspended routine waits for.
   struct WaitState {
-    enum class Kind { NextFrame, Seconds, Load, Condition, Child } kind = Kind::NextFrame;
+    enum class Kind { NextFrame, Seconds, Load, Child } kind = Kind::NextFrame;
     double resumeAt = 0;     // scene clock, for Seconds
     int64_t afterFrame = 0;  // resumes in a later frame than this one
     std::shared_ptr<SceneLoadOperation> load;
-    std::function<bool()> condition;
   };
 
   struct promise_type {
@@ -51,8 +49,7 @@ class Routine {
     void return_void() {}
     void unhandled_exception();
     std::suspend_always await_transform(WaitSeconds w);
-    std::suspend_always await_transform(WaitForLoad w);
-    std::suspend_always await_transform(WaitUntil w);
+    std::suspend_always await_transform(LoadWait w);
     std::suspend_always await_transform(Routine child);
     ~promise_type();
   };

@@ -3,11 +3,12 @@
 // 0..0.9), then the operation waits at 0.9 until the main thread activates the scene at
 // the end of a frame, after which it is done with progress 1.
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace sky {
 
-class SceneLoadOperation {
+class SceneLoadOperation : public std::enable_shared_from_this<SceneLoadOperation> {
  public:
   explicit SceneLoadOperation(std::string sceneName) : sceneName_(std::move(sceneName)) {}
   float progress() const { return progress_.load(); }

@@ -14,6 +14,15 @@ namespace {
 using test::Calls;
 using Strings = std::vector<std::string>;
 
+struct Watcher : Component {
+  bool resumed = false;
+  Routine Watch(std::shared_ptr<SceneLoadOperation> op) {
+    co_await WaitForLoad(op);
+    resumed = true;
+  }
+  static void Describe(ComponentType<Watcher>&) {}
+};
+
 class SceneManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,14 +84,6 @@ TEST_F(SceneManagerTest, BackgroundLoadHoldsAtNinetyPercentUntilActivation) {
 }
 
 TEST_F(SceneManagerTest, RoutineWaitsForABackgroundLoad) {
-  struct Watcher : Component {
-    bool resumed = false;
-    Routine Watch(std::shared_ptr<SceneLoadOperation> op) {
-      co_await WaitForLoad{op};
-      resumed = true;
-    }
-    static void Describe(ComponentType<Watcher>&) {}
-  };
   // The watcher lives on an object that survives only in this scene; the wait itself is
   // what is checked: it does not resume while the load is held.
   auto* w = world.Create("W")->AddComponent<Watcher>();

@@ -30,7 +30,7 @@ struct Sequencer : Component {
     steps.push_back("inner done");
   }
   Routine ForLoad(std::shared_ptr<SceneLoadOperation> op) {
-    co_await WaitForLoad{op};
+    co_await WaitForLoad(op);
     steps.push_back("loaded");
   }
   static void Describe(ComponentType<Sequencer>&) {}
