@@ -1,0 +1,429 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/render/BlobShadow.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DebugLines.h"
+#include "platform/render/GL.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Shaders.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Scene.h"
+
+namespace sky {
+namespace {
+
+constexpr float kDefaultSunPitch = 50;  // degrees below the horizon
+constexpr float kDefaultSunYaw = -30;   // degrees
+constexpr int kLitLocationModel = 3;    // four columns: 3..6
+constexpr int kLitLocationColor = 7;
+constexpr int kLitLocationEmissive = 8;
+constexpr int kFloatsPerLineVertex = 7;  // position, rgba
+constexpr int kFloatsPerUvVertex = 9;    // position, rgba, uv
+
+void PushVertex(std::vector<float>& out, const Vector3& p, const Color& c) {
+  out.insert(out.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+}
+
+void PushVertex(std::vector<float>& out, const Vector3& p, const Color& c, float u, float v) {
+  out.insert(out.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v});
+}
+
+Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+float MaxScale(const Matrix4& m) {
+  float s = 0;
+  for (int col = 0; col < 3; ++col)
+    s = std::max(s, Vector3(m.m[col * 4], m.m[col * 4 + 1], m.m[col * 4 + 2]).Magnitude());
+  return s;
+}
+
+void UploadStream(RenderDevice& device, const void* data, size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, device.streamBuffer());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+}
+
+template <class T>
+T* FirstEnabled(const std::vector<T*>& list) {
+  for (T* t : list)
+    if (t->enabled()) return t;
+  return nullptr;
+}
+
+}  // namespace
+
+bool Renderer::Frustum::Sees(const Vector3& c, float radius) const {
+  for (const auto& p : planes)
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
+  return true;
+}
+
+void Renderer::Render() {
+  Window* window = Window::Current();
+  if (!window) return;
+  ++frame_;
+  RenderDevice& device = window->device();
+  RenderStats& stats = window->stats();
+  Camera* camera = Camera::main();
+  const Color sky = camera ? camera->backgroundColor : Camera::kDefaultSky;
+  glClearColor(sky.r, sky.g, sky.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera) {
+    DebugLines::Clear();
+    return;
+  }
+  View view{camera->viewProjectionMatrix(), camera->transform().position(), {}};
+  const float* m = view.viewProj.m;
+  for (int i = 0; i < 3; ++i)
+    for (int side = 0; side < 2; ++side) {
+      float* p = view.frustum.planes[i * 2 + side];
+      const float sign = side == 0 ? 1.0f : -1.0f;
+      for (int k = 0; k < 4; ++k) p[k] = m[k * 4 + 3] + sign * m[k * 4 + i];
+      const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      for (int k = 0; k < 4; ++k) p[k] /= len;
+    }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  UpdateGroups(view.frustum);
+  CollectItems(device, view.frustum, stats);
+  DrawItems(device, view, stats);
+  DrawLines(device, view, stats);
+  DrawParticles(device, view, *camera, stats);
+  DrawDebugLines(device, view, stats);
+  glBindVertexArray(0);
+}
+
+void Renderer::SetFrameUniforms(Shader& lit, const View& view) {
+  lit.Use();
+  lit.Set("uViewProj", view.viewProj);
+  lit.Set("uCameraPosition", view.cameraPosition);
+  lit.Set("uTexture", 0);
+  const Light* sun = FirstEnabled(lights_);
+  const Vector3 dir = sun ? sun->transform().forward()
+                          : Quaternion::Euler(kDefaultSunPitch, kDefaultSunYaw, 0) * Vector3::Forward();
+  const Color sunColor = sun ? sun->color * sun->intensity : Light().color;
+  lit.Set("uSunDirection", dir.Normalized());
+  lit.Set("uSunColor", Vector3(sunColor.r, sunColor.g, sunColor.b));
+  const RenderSettings defaults;
+  const RenderSettings* rs = FirstEnabled(settings_);
+  if (!rs) rs = &defaults;
+  lit.Set("uAmbientSky", Vector3(rs->ambientSkyColor.r, rs->ambientSkyColor.g, rs->ambientSkyColor.b));
+  lit.Set("uAmbientGround", Vector3(rs->ambientGroundColor.r, rs->ambientGroundColor.g, rs->ambientGroundColor.b));
+  lit.Set("uFogColor", Vector3(rs->fogColor.r, rs->fogColor.g, rs->fogColor.b));
+  lit.Set("uFogRange", Vector2(rs->fogStart, rs->fogEnd));
+  lit.Set("uFogOn", rs->fog ? 1.0f : 0.0f);
+  SetBlobUniforms(lit, view);
+}
+
+void Renderer::SetBlobUniforms(Shader& lit, const View& view) {
+  std::vector<const BlobShadow*> chosen;
+  for (const BlobShadow* b : blobs_)
+    if (b->enabled()) chosen.push_back(b);
+  auto distance = [&](const BlobShadow* b) {
+    return (b->transform().position() - view.cameraPosition).SqrMagnitude();
+  };
+  std::sort(chosen.begin(), chosen.end(), [&](auto* a, auto* b) { return distance(a) < distance(b); });
+  if (chosen.size() > static_cast<size_t>(Shaders::kMaxBlobs)) chosen.resize(Shaders::kMaxBlobs);
+  float spheres[Shaders::kMaxBlobs * 4] = {};
+  float params[Shaders::kMaxBlobs * 2] = {};
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    const Vector3 p = chosen[i]->transform().position();
+    const float s[4] = {p.x, p.y, p.z, std::max(chosen[i]->radius, 0.01f)};
+    std::memcpy(&spheres[i * 4], s, sizeof(s));
+    params[i * 2] = Mathf::Clamp01(chosen[i]->strength);
+    params[i * 2 + 1] = std::max(chosen[i]->reach, 0.01f);
+  }
+  glUniform4fv(lit.Location("uBlobs"), Shaders::kMaxBlobs, spheres);
+  glUniform2fv(lit.Location("uBlobParams"), Shaders::kMaxBlobs, params);
+  lit.Set("uBlobCount", static_cast<int>(chosen.size()));
+}
+
+void Renderer::UpdateGroups(const Frustum& frustum) {
+  for (SkinnedMeshRenderer* g : groups_) {
+    if (!g->enabled()) continue;
+    const Transform& root = g->transform();
+    if (g->updateWhenOffscreen || g->visible_ || !g->hasBounds_) {
+      Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
+      for (MeshRenderer* piece : g->gameObject().GetComponentsInChildren<MeshRenderer>()) {
+        const Vector3 c = piece->transform().position();
+        const float r = MaxScale(piece->transform().localToWorldMatrix());  // primitives fit in a unit sphere
+        for (int k = 0; k < 3; ++k) {
+          lo[k] = std::min(lo[k], c[k] - r);
+          hi[k] = std::max(hi[k], c[k] + r);
+        }
+      }
+      if (lo.x > hi.x) lo = hi = root.position();
+      g->boundsCenter_ = (lo + hi) * 0.5f;
+      g->boundsRadius_ = (hi - lo).Magnitude() * 0.5f;
+      g->localCenter_ = root.InverseTransformPoint(g->boundsCenter_);
+      g->hasBounds_ = true;
+      ++g->rebuilds_;
+    } else {
+      g->boundsCenter_ = root.TransformPoint(g->localCenter_);
+    }
+    g->visible_ = frustum.Sees(g->boundsCenter_, g->boundsRadius_);
+    if (!g->visible_)
+      for (MeshRenderer* piece : g->gameObject().GetComponentsInChildren<MeshRenderer>())
+        piece->hiddenByGroupFrame_ = frame_;
+  }
+}
+
+void Renderer::CollectItems(RenderDevice& device, const Frustum& frustum, RenderStats& stats) {
+  items_.clear();
+  for (MeshRenderer* r : meshes_) {
+    r->visible_ = false;
+    if (!r->enabled()) continue;
+    if (r->hiddenByGroupFrame_ == frame_) {
+      ++stats.meshesCulled;
+      continue;
+    }
+    const GpuMesh* mesh = nullptr;
+    if (r->primitive == PrimitiveType::Mesh) {
+      if (!r->mesh.empty()) mesh = device.MeshFile(r->mesh, "mesh renderer on '" + r->gameObject().Path() + "', field 'mesh'");
+    } else {
+      mesh = &device.Primitive(r->primitive);
+    }
+    if (!mesh || mesh->indexCount() == 0) continue;
+    const Matrix4 world = r->transform().localToWorldMatrix();
+    if (!frustum.Sees(world.MultiplyPoint(mesh->boundsCenter()), mesh->boundsRadius() * MaxScale(world))) {
+      ++stats.meshesCulled;
+      continue;
+    }
+    unsigned texture = device.whiteTexture();
+    if (!r->material.texture.empty())
+      if (const Texture* t = device.TextureFile(r->material.texture,
+                                                "mesh renderer on '" + r->gameObject().Path() + "', field 'material.texture'"))
+        texture = t->id();
+    Item item{mesh, texture, r->material.transparent(), {}};
+    std::memcpy(item.instance.model, world.m, sizeof(world.m));
+    const Color& c = r->material.color;
+    const Color& e = r->material.emissive;
+    const float color[4] = {c.r, c.g, c.b, c.a}, emissive[4] = {e.r, e.g, e.b, 1};
+    std::memcpy(item.instance.color, color, sizeof(color));
+    std::memcpy(item.instance.emissive, emissive, sizeof(emissive));
+    items_.push_back(item);
+    r->visible_ = true;
+    ++stats.meshesDrawn;
+  }
+}
+
+void Renderer::DrawItems(RenderDevice& device, const View& view, RenderStats& stats) {
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.transparent != b.transparent) return b.transparent;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.texture < b.texture;
+  });
+  instances_.clear();
+  for (const Item& item : items_) instances_.push_back(item.instance);
+  Shader& lit = device.litShader();
+  if (items_.empty() || !lit.id()) return;
+  SetFrameUniforms(lit, view);
+  UploadStream(device, instances_.data(), instances_.size() * sizeof(Instance));
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // see MeshData: clockwise seen from the front
+  glActiveTexture(GL_TEXTURE0);
+  for (size_t start = 0; start < items_.size();) {
+    const Item& first = items_[start];
+    size_t end = start + 1;
+    while (end < items_.size() && items_[end].mesh == first.mesh && items_[end].texture == first.texture &&
+           items_[end].transparent == first.transparent)
+      ++end;
+    if (first.transparent) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    glBindVertexArray(first.mesh->vao());
+    glBindBuffer(GL_ARRAY_BUFFER, device.streamBuffer());
+    const size_t base = start * sizeof(Instance);
+    auto attribute = [&](int location, size_t offset) {
+      glEnableVertexAttribArray(static_cast<GLuint>(location));
+      glVertexAttribPointer(static_cast<GLuint>(location), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + offset));
+      glVertexAttribDivisor(static_cast<GLuint>(location), 1);
+    };
+    for (int col = 0; col < 4; ++col) attribute(kLitLocationModel + col, offsetof(Instance, model) + col * 4 * sizeof(float));
+    attribute(kLitLocationColor, offsetof(Instance, color));
+    attribute(kLitLocationEmissive, offsetof(Instance, emissive));
+    glBindTexture(GL_TEXTURE_2D, first.texture);
+    const auto count = static_cast<GLsizei>(end - start);
+    glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount(), GL_UNSIGNED_INT, nullptr, count);
+    ++stats.drawCalls;
+    stats.triangles += first.mesh->triangleCount() * count;
+    start = end;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+}
+
+void Renderer::DrawLines(RenderDevice& device, const View& view, RenderStats& stats) {
+  struct Run {
+    unsigned texture;
+    size_t firstFloat, floats;
+  };
+  std::vector<Run> runs;
+  vertices_.clear();
+  std::vector<LineRenderer*> sorted;
+  for (LineRenderer* l : lines_)
+    if (l->enabled() && l->positionCount() >= 2) sorted.push_back(l);
+  std::vector<unsigned> textures;
+  for (LineRenderer* l : sorted) {
+    const Texture* t = l->material.texture.empty()
+                           ? nullptr
+                           : device.TextureFile(l->material.texture,
+                                                "line renderer on '" + l->gameObject().Path() + "', field 'material.texture'");
+    textures.push_back(t ? t->id() : device.whiteTexture());
+  }
+  for (size_t li = 0; li < sorted.size(); ++li) {
+    const LineRenderer& line = *sorted[li];
+    if (runs.empty() || runs.back().texture != textures[li]) runs.push_back({textures[li], vertices_.size(), 0});
+    const std::vector<Vector3> points = line.WorldPositions();
+    const size_t n = points.size();
+    std::vector<Vector3> left(n), right(n);
+    std::vector<Color> colors(n);
+    for (size_t i = 0; i < n; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+      const Vector3 tangent = (points[std::min(i + 1, n - 1)] - points[i > 0 ? i - 1 : 0]).Normalized();
+      Vector3 side = Vector3::Cross(tangent, (view.cameraPosition - points[i]).Normalized()).Normalized();
+      if (side.SqrMagnitude() < 0.5f) side = Vector3::Cross(tangent, Vector3::Up()).Normalized();
+      const float half = 0.5f * Mathf::LerpUnclamped(line.startWidth, line.endWidth, t);
+      left[i] = points[i] - side * half;
+      right[i] = points[i] + side * half;
+      colors[i] = Multiply(Color::Lerp(line.startColor, line.endColor, t), line.material.color);
+    }
+    for (size_t i = 0; i + 1 < n; ++i) {
+      const float u0 = static_cast<float>(i) / static_cast<float>(n - 1);
+      const float u1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+      PushVertex(vertices_, left[i], colors[i], u0, 1);
+      PushVertex(vertices_, right[i], colors[i], u0, 0);
+      PushVertex(vertices_, right[i + 1], colors[i + 1], u1, 0);
+      PushVertex(vertices_, left[i], colors[i], u0, 1);
+      PushVertex(vertices_, right[i + 1], colors[i + 1], u1, 0);
+      PushVertex(vertices_, left[i + 1], colors[i + 1], u1, 1);
+      ++stats.lineSegments;
+    }
+    runs.back().floats = vertices_.size() - runs.back().firstFloat;
+  }
+  Shader& unlit = device.unlitShader();
+  if (vertices_.empty() || !unlit.id()) return;
+  unlit.Use();
+  unlit.Set("uViewProj", view.viewProj);
+  unlit.Set("uTexture", 0);
+  unlit.Set("uRound", 0.0f);
+  UploadStream(device, vertices_.data(), vertices_.size() * sizeof(float));
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(device.streamUvVao());
+  glActiveTexture(GL_TEXTURE0);
+  for (const Run& run : runs) {
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.firstFloat / kFloatsPerUvVertex),
+                 static_cast<GLsizei>(run.floats / kFloatsPerUvVertex));
+    ++stats.drawCalls;
+  }
+  glDisable(GL_BLEND);
+}
+
+void Renderer::DrawParticles(RenderDevice& device, const View& view, const Camera& camera, RenderStats& stats) {
+  const Quaternion rot = camera.transform().rotation();
+  const Vector3 right = rot * Vector3::Right(), up = rot * Vector3::Up();
+  struct Run {
+    unsigned texture;
+    bool round;
+    size_t firstFloat, floats;
+  };
+  std::vector<Run> runs;
+  vertices_.clear();
+  std::vector<ParticleSystem*> sorted;
+  for (ParticleSystem* p : particles_)
+    if (p->enabled() && p->particleCount() > 0) sorted.push_back(p);
+  std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->texture < b->texture; });
+  for (ParticleSystem* system : sorted) {
+    const Texture* t = system->texture.empty()
+                           ? nullptr
+                           : device.TextureFile(system->texture,
+                                                "particle effect on '" + system->gameObject().Path() + "', field 'texture'");
+    const unsigned texture = t ? t->id() : device.whiteTexture();
+    const bool round = !t;
+    if (runs.empty() || runs.back().texture != texture || runs.back().round != round)
+      runs.push_back({texture, round, vertices_.size(), 0});
+    for (const ParticleSystem::Particle& p : system->particles()) {
+      const float h = 0.5f * system->SizeAt(p);
+      const Color c = system->ColorAt(p);
+      const Vector3 a = p.position - right * h - up * h, b = p.position + right * h - up * h;
+      const Vector3 d = p.position - right * h + up * h, e = p.position + right * h + up * h;
+      PushVertex(vertices_, a, c, 0, 1);
+      PushVertex(vertices_, b, c, 1, 1);
+      PushVertex(vertices_, e, c, 1, 0);
+      PushVertex(vertices_, a, c, 0, 1);
+      PushVertex(vertices_, e, c, 1, 0);
+      PushVertex(vertices_, d, c, 0, 0);
+      ++stats.particles;
+    }
+    runs.back().floats = vertices_.size() - runs.back().firstFloat;
+  }
+  Shader& unlit = device.unlitShader();
+  if (vertices_.empty() || !unlit.id()) return;
+  unlit.Use();
+  unlit.Set("uViewProj", view.viewProj);
+  unlit.Set("uTexture", 0);
+  UploadStream(device, vertices_.data(), vertices_.size() * sizeof(float));
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);  // particles do not hide each other
+  glBindVertexArray(device.streamUvVao());
+  glActiveTexture(GL_TEXTURE0);
+  for (const Run& run : runs) {
+    unlit.Set("uRound", run.round ? 1.0f : 0.0f);
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.firstFloat / kFloatsPerUvVertex),
+                 static_cast<GLsizei>(run.floats / kFloatsPerUvVertex));
+    ++stats.drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::DrawDebugLines(RenderDevice& device, const View& view, RenderStats& stats) {
+  const auto& lines = DebugLines::lines();
+  Shader& unlit = device.unlitShader();
+  if (lines.empty() || !unlit.id()) {
+    DebugLines::Clear();
+    return;
+  }
+  vertices_.clear();
+  for (const DebugLines::Line& l : lines) {
+    PushVertex(vertices_, l.from, l.color);
+    PushVertex(vertices_, l.to, l.color);
+  }
+  unlit.Use();
+  unlit.Set("uViewProj", view.viewProj);
+  unlit.Set("uTexture", 0);
+  unlit.Set("uRound", 0.0f);
+  UploadStream(device, vertices_.data(), vertices_.size() * sizeof(float));
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(device.streamVao());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, device.whiteTexture());
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices_.size() / kFloatsPerLineVertex));
+  glEnable(GL_DEPTH_TEST);
+  ++stats.drawCalls;
+  stats.lineSegments += static_cast<int>(lines.size());
+  DebugLines::Clear();
+}
+
+}  // namespace sky

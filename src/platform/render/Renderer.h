@@ -1,0 +1,92 @@
+#pragma once
+// Draws a scene from its main camera in the render stage: instanced meshes (one draw call
+// per mesh and texture), line ribbons, particles, then the frame's debug lines. The
+// components register themselves while active; the window creates the renderer of every
+// scene it shows. Without a window (tests of game logic) Render() does nothing.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/SceneSystem.h"
+
+namespace sky {
+
+class BlobShadow;
+class Camera;
+class GpuMesh;
+class Light;
+class LineRenderer;
+class MeshRenderer;
+class ParticleSystem;
+class RenderDevice;
+class RenderSettings;
+class Shader;
+class SkinnedMeshRenderer;
+struct RenderStats;
+
+class Renderer : public SceneSystem {
+ public:
+  explicit Renderer(Scene& scene) : SceneSystem(scene) {}
+
+  void Render() override;
+
+  void Add(MeshRenderer* c) { meshes_.push_back(c); }
+  void Remove(MeshRenderer* c) { std::erase(meshes_, c); }
+  void Add(SkinnedMeshRenderer* c) { groups_.push_back(c); }
+  void Remove(SkinnedMeshRenderer* c) { std::erase(groups_, c); }
+  void Add(LineRenderer* c) { lines_.push_back(c); }
+  void Remove(LineRenderer* c) { std::erase(lines_, c); }
+  void Add(ParticleSystem* c) { particles_.push_back(c); }
+  void Remove(ParticleSystem* c) { std::erase(particles_, c); }
+  void Add(Light* c) { lights_.push_back(c); }
+  void Remove(Light* c) { std::erase(lights_, c); }
+  void Add(RenderSettings* c) { settings_.push_back(c); }
+  void Remove(RenderSettings* c) { std::erase(settings_, c); }
+  void Add(BlobShadow* c) { blobs_.push_back(c); }
+  void Remove(BlobShadow* c) { std::erase(blobs_, c); }
+
+ private:
+  struct Instance {
+    float model[16];
+    float color[4];
+    float emissive[4];
+  };
+  struct Item {
+    const GpuMesh* mesh;
+    unsigned texture;
+    bool transparent;
+    Instance instance;
+  };
+  struct Frustum {
+    float planes[6][4];
+    bool Sees(const Vector3& center, float radius) const;
+  };
+  struct View {
+    Matrix4 viewProj;
+    Vector3 cameraPosition;
+    Frustum frustum;
+  };
+
+  void SetFrameUniforms(Shader& lit, const View& view);
+  void SetBlobUniforms(Shader& lit, const View& view);
+  void UpdateGroups(const Frustum& frustum);
+  void CollectItems(RenderDevice& device, const Frustum& frustum, RenderStats& stats);
+  void DrawItems(RenderDevice& device, const View& view, RenderStats& stats);
+  void DrawLines(RenderDevice& device, const View& view, RenderStats& stats);
+  void DrawParticles(RenderDevice& device, const View& view, const Camera& camera, RenderStats& stats);
+  void DrawDebugLines(RenderDevice& device, const View& view, RenderStats& stats);
+
+  std::vector<MeshRenderer*> meshes_;
+  std::vector<SkinnedMeshRenderer*> groups_;
+  std::vector<LineRenderer*> lines_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<Light*> lights_;
+  std::vector<RenderSettings*> settings_;
+  std::vector<BlobShadow*> blobs_;
+  std::vector<Item> items_;           // reused every frame
+  std::vector<Instance> instances_;
+  std::vector<float> vertices_;
+  int64_t frame_ = 0;
+};
+
+}  // namespace sky
