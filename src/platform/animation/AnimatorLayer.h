@@ -3,7 +3,6 @@
 // the transitions it takes, the behaviour instances of its states, and what a frame
 // produced (events crossed, root displacement). Entry and exit callbacks are queued here
 // and delivered by the animator, so a callback may safely call back into the animator.
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -42,7 +41,7 @@ class AnimatorLayer {
   AnimatorStateInfo NextInfo() const { return inTransition_ ? Info(next_) : AnimatorStateInfo{}; }
   bool inTransition() const { return inTransition_; }
 
-  std::deque<StateCallback>& callbacks() { return callbacks_; }
+  std::vector<StateCallback>& callbacks() { return callbacks_; }
   const std::vector<std::unique_ptr<StateMachineBehaviour>>& Behaviours(int state) const { return behaviours_[state]; }
   const std::vector<FiredEvent>& firedEvents() const { return fired_; }
   Vector3 rootDeltaPosition() const { return rootDeltaPosition_; }
@@ -88,7 +87,7 @@ class AnimatorLayer {
   float transitionElapsed_ = 0;
   float transitionDuration_ = 0;
   std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;
-  std::deque<StateCallback> callbacks_;
+  std::vector<StateCallback> callbacks_;
   std::vector<FiredEvent> fired_;
   Vector3 rootDeltaPosition_{};
   Quaternion rootDeltaRotation_{};
