@@ -117,65 +117,58 @@ void Scene::DiscardUnbuilt(SceneObject& object) {
 
 // ---- copies ----------------------------------------------------------------------
 
-SceneObject* Scene::Instantiate(const TemplateRef& source, SceneObject* parent) {
+namespace {
+
+using PoseSetter = std::function<void(SceneObject&)>;
+
+PoseSetter PlaceAt(const Vector3& position, const Quaternion& rotation) {
+  return [position, rotation](SceneObject& o) { o.transform().SetPositionAndRotation(position, rotation); };
+}
+
+// The description of a live object's copy: references inside it point into the copy.
+Json CopyDescription(const SceneObject& original) {
+  DumpContext d;
+  d.copyRoot = &original;
+  return SceneFile::DumpObject(original, d);
+}
+
+SceneObject* BuildCopy(Scene& scene, const Json& description, SceneObject* parent, const std::string& source,
+                       const PoseSetter& place) {
+  auto built = SceneFile::BuildObject(scene, description, parent, source, place);
+  if (!built) {
+    Log::Error("cannot instantiate {}: {}", source, built.error());
+    return nullptr;
+  }
+  return *built;
+}
+
+SceneObject* BuildFromTemplate(Scene& scene, const TemplateRef& source, SceneObject* parent, const PoseSetter& place) {
   auto root = source.Load();
   if (!root) {
     Log::Error("cannot instantiate: {}", root.error());
     return nullptr;
   }
-  auto built = SceneFile::BuildObject(*this, **root, parent, source.path());
-  if (!built) {
-    Log::Error("cannot instantiate: {}", built.error());
-    return nullptr;
-  }
-  return *built;
+  return BuildCopy(scene, **root, parent, source.path(), place);
+}
+
+}  // namespace
+
+SceneObject* Scene::Instantiate(const TemplateRef& source, SceneObject* parent) {
+  return BuildFromTemplate(*this, source, parent, {});
 }
 
 SceneObject* Scene::Instantiate(const TemplateRef& source, const Vector3& position, const Quaternion& rotation,
                                 SceneObject* parent) {
-  auto root = source.Load();
-  if (!root) {
-    Log::Error("cannot instantiate: {}", root.error());
-    return nullptr;
-  }
-  auto built = SceneFile::BuildObject(*this, **root, parent, source.path(), [&](SceneObject& o) {
-    o.transform().SetPositionAndRotation(position, rotation);
-  });
-  if (!built) {
-    Log::Error("cannot instantiate: {}", built.error());
-    return nullptr;
-  }
-  return *built;
+  return BuildFromTemplate(*this, source, parent, PlaceAt(position, rotation));
 }
-
-namespace {
-Json CopyDescription(const SceneObject& original) {
-  DumpContext d;
-  d.copyRoot = &original;
-  Json j = SceneFile::DumpObject(original, d);
-  if (!original.activeSelf()) j["active"] = false;
-  return j;
-}
-}  // namespace
 
 SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
-  auto built = SceneFile::BuildObject(*this, CopyDescription(original), parent, "copy of " + original.Path());
-  if (!built) {
-    Log::Error("cannot copy '{}': {}", original.Path(), built.error());
-    return nullptr;
-  }
-  return *built;
+  return BuildCopy(*this, CopyDescription(original), parent, "copy of " + original.Path(), {});
 }
 
 SceneObject* Scene::Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
                                 SceneObject* parent) {
-  auto built = SceneFile::BuildObject(*this, CopyDescription(original), parent, "copy of " + original.Path(),
-                                      [&](SceneObject& o) { o.transform().SetPositionAndRotation(position, rotation); });
-  if (!built) {
-    Log::Error("cannot copy '{}': {}", original.Path(), built.error());
-    return nullptr;
-  }
-  return *built;
+  return BuildCopy(*this, CopyDescription(original), parent, "copy of " + original.Path(), PlaceAt(position, rotation));
 }
 
 // ---- scene order -----------------------------------------------------------------
