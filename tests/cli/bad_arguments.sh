@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Unknown arguments print the usage text and exit with status 2.
+set -uo pipefail
+game="$1"
+err="$("$game" --fly 2>&1)"
+code=$?
+[[ $code -eq 2 ]] || { echo "exit status $code, not 2"; exit 1; }
+grep -q "unknown argument '--fly'" <<<"$err" || { echo "no message naming the argument"; exit 1; }
+grep -q "usage:" <<<"$err" || { echo "no usage text"; exit 1; }
