@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+namespace sky {
+
+class BoxCollider : public Collider {
+ public:
+  Vector3 size{1, 1, 1};  // m, full edge lengths in local units
+
+  std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+  ShapeParams shapeParams() const override;
+  static void Describe(ComponentType<BoxCollider>& t);
+};
+
+}  // namespace sky

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+namespace sky {
+
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;  // m, in local units
+  float height = 2;     // m, end to end including both caps, in local units
+  int direction = 1;    // the local axis the capsule lies along: 0 x, 1 y, 2 z
+
+  std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+  ShapeParams shapeParams() const override;
+  static void Describe(ComponentType<CapsuleCollider>& t);
+};
+
+}  // namespace sky

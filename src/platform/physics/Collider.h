@@ -1,0 +1,60 @@
+#pragma once
+// Base of every collider. A collider belongs to the physics body on its object or on its
+// nearest ancestor with one; without a body it is static. A trigger volume reports
+// overlaps (enter, stay, leave) and has no physical response. Enable and disable it with
+// SetEnabled; disabling ends its contacts with a leave.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/TypeInfo.h"
+
+class btCollisionShape;
+
+namespace sky {
+
+class Rigidbody;
+struct PhysicsEntry;
+
+// The values a collider's shape is built from; the world rebuilds the shape when they change.
+struct ShapeParams {
+  std::array<float, 8> values{};
+  bool operator==(const ShapeParams&) const = default;
+};
+
+class Collider : public Component {
+ public:
+  Vector3 center;  // local offset of the shape from the object's origin, m
+  bool isTrigger = false;
+
+  // The body this collider moves with: the one it was placed in by the world, else the
+  // body on its object or nearest ancestor. None for a static collider.
+  Rigidbody* attachedRigidbody() const;
+
+  void OnActivate() override;
+  void OnDeactivate() override;
+
+  // The shape in the collider's own frame (centre not applied), sized by the absolute
+  // world scale of its object. Bad field values are reported and replaced by safe ones.
+  virtual std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const = 0;
+  virtual ShapeParams shapeParams() const = 0;
+  virtual bool canMove() const { return true; }  // false for shapes that only work static
+
+ protected:
+  template <class T>
+  static void DescribeCollider(ComponentType<T>& t) {
+    t.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
+  }
+
+ private:
+  friend class PhysicsWorld;
+  PhysicsEntry* entry_ = nullptr;  // where the world placed it, none while not simulated
+  uint64_t stamp_ = ~uint64_t{0};  // transform change stamp seen at the last sync
+  ShapeParams builtParams_;
+  Vector3 builtScale_;
+  bool builtTrigger_ = false;
+};
+
+}  // namespace sky

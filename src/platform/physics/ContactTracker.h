@@ -1,0 +1,65 @@
+#pragma once
+// Keeps which collider pairs touch or overlap from one step to the next and turns the
+// changes into callbacks: trigger enter, stay (every step while overlapping) and leave,
+// and collision enter once per contact start. Callbacks go to every active component of
+// both colliders' objects (and of their bodies' objects), after the step.
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/Collision.h"
+#include "platform/scene/Handle.h"
+
+class btDispatcher;
+class btPersistentManifold;
+
+namespace sky {
+
+class Collider;
+struct PhysicsEntry;
+
+class ContactTracker {
+ public:
+  // Reads the contact manifolds of the step just taken, marks the entries that touched
+  // something solid, and queues the step's events.
+  void Collect(btDispatcher& dispatcher);
+  void Deliver();
+  // Ends every contact of the collider now, with a leave for trigger pairs.
+  void Forget(const Collider& collider);
+  void Clear();
+  size_t pairCount() const { return pairs_.size(); }
+
+ private:
+  enum class EventType { TriggerEnter, TriggerStay, TriggerLeave, CollisionEnter };
+  struct Touch {
+    uint64_t keyA, keyB;  // keyA < keyB
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    float distance;          // m
+    Vector3 point;           // world
+    Vector3 normalTowardA;   // from b toward a
+    Vector3 velocityBMinusA; // m/s
+  };
+  struct Pair {
+    uint64_t keyA, keyB;
+    Handle<Collider> a, b;
+    bool trigger;
+  };
+  struct Event {
+    EventType type;
+    Handle<Collider> a, b;
+    size_t firstTouch = 0, endTouch = 0;  // the step's touches of the pair (collision enter)
+  };
+
+  void AddManifoldTouches(const btPersistentManifold& manifold);
+  void Merge();
+  void DeliverEvent(const Event& e, const std::vector<Touch>& touches);
+  bool HasPair(const Collider& a, const Collider& b) const;
+  static Collision MakeCollision(const std::vector<Touch>& touches, const Event& e, bool forA);
+
+  std::vector<Pair> pairs_;  // sorted by (keyA, keyB)
+  std::vector<Touch> touches_;
+  std::vector<Event> events_;
+};
+
+}  // namespace sky

@@ -1,0 +1,63 @@
+#include "platform/physics/PhysicsDispatcher.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+
+#include "platform/physics/PhysicsEntry.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/SceneObject.h"
+
+namespace sky {
+namespace {
+
+bool RelatedBodies(const PhysicsEntry& a, const PhysicsEntry& b) {
+  if (!a.body || !b.body) return false;
+  if (a.body == b.body) return true;
+  const Transform& ta = a.body->transform();
+  const Transform& tb = b.body->transform();
+  return ta.IsChildOf(&tb) || tb.IsChildOf(&ta);
+}
+
+// Pairs Bullet itself would drop (both sides static or kinematic) that still matter:
+// a trigger volume against a body.
+bool TriggerMeetsBody(const PhysicsEntry& a, const PhysicsEntry& b) {
+  return (a.isTrigger() || b.isTrigger()) && (a.isBody() || b.isBody() || a.body || b.body);
+}
+
+}  // namespace
+
+PhysicsEntry* EntryOf(const btCollisionObject* object) {
+  return object ? static_cast<PhysicsEntry*>(object->getUserPointer()) : nullptr;
+}
+
+bool ShouldInteract(const PhysicsEntry& a, const PhysicsEntry& b) {
+  return Layers::ShouldCollide(a.layer, b.layer) && !RelatedBodies(a, b);
+}
+
+bool PhysicsDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+  const PhysicsEntry* ea = EntryOf(a);
+  const PhysicsEntry* eb = EntryOf(b);
+  if (!ea || !eb) return btCollisionDispatcher::needsCollision(a, b);
+  if (!ShouldInteract(*ea, *eb)) return false;
+  if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject())
+    return TriggerMeetsBody(*ea, *eb) && (a->isActive() || b->isActive());
+  return btCollisionDispatcher::needsCollision(a, b);
+}
+
+bool PhysicsDispatcher::needsResponse(const btCollisionObject* a, const btCollisionObject* b) {
+  const PhysicsEntry* ea = EntryOf(a);
+  const PhysicsEntry* eb = EntryOf(b);
+  if (ea && eb && !ShouldInteract(*ea, *eb)) return false;
+  return btCollisionDispatcher::needsResponse(a, b);
+}
+
+bool PhysicsPairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProxy* pb) const {
+  const PhysicsEntry* a = EntryOf(static_cast<const btCollisionObject*>(pa->m_clientObject));
+  const PhysicsEntry* b = EntryOf(static_cast<const btCollisionObject*>(pb->m_clientObject));
+  if (!a || !b) return true;
+  if (!ShouldInteract(*a, *b)) return false;
+  if (a->isDynamic() || b->isDynamic()) return true;
+  return TriggerMeetsBody(*a, *b);
+}
+
+}  // namespace sky

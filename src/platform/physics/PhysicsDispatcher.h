@@ -1,0 +1,28 @@
+#pragma once
+// Which pairs of collision objects interact: the layer collision matrix, a body and the
+// colliders of its own hierarchy never meet, static colliders never meet each other, and
+// a trigger volume meets static and kinematic bodies too (Bullet skips such pairs).
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+
+namespace sky {
+
+struct PhysicsEntry;
+
+PhysicsEntry* EntryOf(const btCollisionObject* object);
+// Layers allow the pair and neither side is part of the other's body hierarchy.
+bool ShouldInteract(const PhysicsEntry& a, const PhysicsEntry& b);
+
+class PhysicsDispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+  bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
+class PhysicsPairFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+}  // namespace sky

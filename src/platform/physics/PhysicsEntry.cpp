@@ -1,0 +1,23 @@
+#include "platform/physics/PhysicsEntry.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include "platform/physics/Rigidbody.h"
+
+namespace sky {
+
+PhysicsEntry::PhysicsEntry(Kind k, SceneObject& o, Rigidbody* b) : kind(k), object(&o), body(b) {}
+PhysicsEntry::~PhysicsEntry() = default;
+
+bool PhysicsEntry::isDynamic() const { return kind == Kind::Body && !state.kinematic; }
+
+btRigidBody* PhysicsEntry::rigid() const { return kind == Kind::Body ? static_cast<btRigidBody*>(native.get()) : nullptr; }
+
+Collider* PhysicsEntry::ColliderAt(int childIndex) const {
+  if (!compound) return colliders.empty() ? nullptr : colliders.front();
+  return childIndex >= 0 && childIndex < static_cast<int>(colliders.size()) ? colliders[childIndex] : nullptr;
+}
+
+}  // namespace sky

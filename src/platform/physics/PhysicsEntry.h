@@ -1,0 +1,67 @@
+#pragma once
+// One Bullet collision object and what it stands for:
+// - Body: a physics body with its solid colliders (on its object, and on child objects
+//   without a body of their own) as one shape, compound when there are several;
+// - Static: one solid collider without a body;
+// - Trigger: one trigger volume, static or riding the body it belongs to.
+// Bullet's user pointer of the collision object points back to the entry.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+class btCollisionObject;
+class btCollisionShape;
+class btRigidBody;
+
+namespace sky {
+
+class Collider;
+class Rigidbody;
+class SceneObject;
+
+struct PhysicsEntry {
+  enum class Kind { Body, Static, Trigger };
+
+  // What the body's settings were when they were last pushed into Bullet.
+  struct BodyState {
+    float mass = -1;
+    bool kinematic = false;
+    bool gravity = false;
+    bool ccd = false;
+    uint8_t freezes = 0xFF;
+    Vector3 velocity;         // m/s, as written back after the last step
+    Vector3 angularVelocity;  // rad/s
+  };
+
+  PhysicsEntry(Kind k, SceneObject& o, Rigidbody* b);
+  ~PhysicsEntry();
+  PhysicsEntry(const PhysicsEntry&) = delete;
+  PhysicsEntry& operator=(const PhysicsEntry&) = delete;
+
+  bool isBody() const { return kind == Kind::Body; }
+  bool isTrigger() const { return kind == Kind::Trigger; }
+  bool isDynamic() const;                      // a body that the simulation moves
+  btRigidBody* rigid() const;                  // the body's Bullet body, else none
+  Collider* ColliderAt(int childIndex) const;  // the collider a contact or hit refers to
+
+  Kind kind;
+  SceneObject* object;             // whose pose the collision object takes
+  Rigidbody* body;                 // Body: the body; Trigger: the body it rides, if any
+  std::vector<Collider*> colliders;  // by compound child index; one for Static and Trigger
+  std::unique_ptr<btCollisionObject> native;
+  std::unique_ptr<btCollisionShape> shape;
+  std::vector<std::unique_ptr<btCollisionShape>> parts;  // the children of a compound shape
+  bool compound = false;
+  bool inWorld = false;
+  bool shapeDirty = true;    // rebuild the shape before the next step
+  bool touching = false;     // had a solid contact in the last step
+  int jointCount = 0;        // joints holding this body
+  int layer = 0;
+  int depth = 0;             // hierarchy depth of the object: parents are written back first
+  uint64_t stamp = ~uint64_t{0};  // object's transform change stamp after the last sync
+  BodyState state;
+};
+
+}  // namespace sky

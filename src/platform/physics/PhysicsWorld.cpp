@@ -1,0 +1,512 @@
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsWorldNative.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ConstantForce.h"
+#include "platform/physics/DebugLineCollector.h"
+#include "platform/physics/DistanceConstraint.h"
+#include "platform/physics/FieldError.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsConstants.h"
+#include "platform/physics/PhysicsDispatcher.h"
+#include "platform/physics/PhysicsEntry.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Scene.h"
+
+namespace sky {
+namespace {
+
+using Kind = PhysicsEntry::Kind;
+constexpr int kAllGroups = -1;            // every collision object is in every group: the pair filter decides
+constexpr float kDefaultInertiaRadius = 0.5f;  // m; a body without colliders turns like a sphere this size
+
+uint8_t FreezeBits(const Rigidbody& b) {
+  return static_cast<uint8_t>(b.freezePositionX | b.freezePositionY << 1 | b.freezePositionZ << 2 | b.freezeRotationX << 3 |
+                              b.freezeRotationY << 4 | b.freezeRotationZ << 5);
+}
+
+btTransform WorldPose(const SceneObject& o) { return ToBt(o.transform().position(), o.transform().rotation()); }
+
+int DepthOf(const SceneObject& o) {
+  int d = 0;
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+bool IsZero(const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), native_(std::make_unique<Native>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (JointRecord& r : joints_) DropJoint(r);
+  for (Collider* c : colliders_) c->entry_ = nullptr;
+  while (!entries_.empty()) DestroyEntry(*entries_.back());
+}
+
+// ---- registration ----------------------------------------------------------------
+
+PhysicsEntry* PhysicsWorld::EntryOfBody(const Rigidbody& b) const { return b.native_ ? EntryOf(b.native_) : nullptr; }
+
+PhysicsEntry& PhysicsWorld::NewEntry(int kind, SceneObject& object, Rigidbody* body) {
+  auto entry = std::make_unique<PhysicsEntry>(static_cast<Kind>(kind), object, body);
+  if (entry->isBody()) {
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, nullptr);
+    entry->native = std::make_unique<btRigidBody>(info);
+    auto* rb = static_cast<btRigidBody*>(entry->native.get());
+    rb->setFlags(rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);  // frozen axes must stay frozen
+    body->native_ = rb;
+  } else {
+    entry->native = std::make_unique<btCollisionObject>();
+  }
+  entry->native->setUserPointer(entry.get());
+  entry->layer = object.layer();
+  entries_.push_back(std::move(entry));
+  writeOrderDirty_ = true;
+  return *entries_.back();
+}
+
+void PhysicsWorld::DestroyEntry(PhysicsEntry& e) {
+  if (e.inWorld) {
+    if (btRigidBody* rb = e.rigid()) native_->world.removeRigidBody(rb);
+    else native_->world.removeCollisionObject(e.native.get());
+  }
+  if (e.isBody() && e.body) e.body->native_ = nullptr;
+  for (Collider* c : e.colliders)
+    if (c->entry_ == &e) c->entry_ = nullptr;
+  std::erase_if(entries_, [&](const std::unique_ptr<PhysicsEntry>& p) { return p.get() == &e; });
+  writeOrderDirty_ = true;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+  if (body.native_) return;
+  NewEntry(static_cast<int>(Kind::Body), body.gameObject(), &body);
+  // Colliders already simulated below this body now belong to it.
+  for (Collider* c : body.gameObject().GetComponentsInChildren<Collider>())
+    if (c->entry_ && OwnerBodyOf(*c) == &body) {
+      Unplace(*c);
+      Place(*c);
+    }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+  PhysicsEntry* e = EntryOfBody(body);
+  if (!e) return;
+  for (JointRecord& r : joints_)
+    if (r.entry == e) DropJoint(r);
+  std::vector<Collider*> homeless = e->colliders;
+  for (const auto& other : entries_)
+    if (other->isTrigger() && other->body == &body) homeless.push_back(other->colliders.front());
+  for (Collider* c : homeless) Unplace(*c);
+  DestroyEntry(*e);
+  for (Collider* c : homeless) Place(*c);
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (c.entry_) return;
+  colliders_.push_back(&c);
+  Place(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  if (!c.entry_) return;
+  Unplace(c);
+  std::erase(colliders_, &c);
+  contacts_.Forget(c);
+}
+
+void PhysicsWorld::AddJoint(Joint& joint) {
+  JointRecord r;
+  r.joint = &joint;
+  joints_.push_back(std::move(r));
+}
+
+void PhysicsWorld::RemoveJoint(Joint& joint) {
+  for (JointRecord& r : joints_)
+    if (r.joint == &joint) DropJoint(r);
+  std::erase_if(joints_, [&](const JointRecord& r) { return r.joint == &joint; });
+}
+
+void PhysicsWorld::AddConstantForce(ConstantForce& force) { constantForces_.push_back(&force); }
+void PhysicsWorld::RemoveConstantForce(ConstantForce& force) { std::erase(constantForces_, &force); }
+
+void PhysicsWorld::OnObjectDestroyed(SceneObject& object) {
+  // Components unregister when they are deactivated, which destruction does first; this
+  // only guards against anything left behind.
+  for (Component* c : std::vector<Component*>(colliders_.begin(), colliders_.end()))
+    if (&c->gameObject() == &object) RemoveCollider(static_cast<Collider&>(*c));
+  for (auto* body : object.GetComponents<Rigidbody>()) RemoveBody(*body);
+  for (auto* joint : object.GetComponents<Joint>()) RemoveJoint(*joint);
+  for (auto* force : object.GetComponents<ConstantForce>()) RemoveConstantForce(*force);
+}
+
+// ---- placement -------------------------------------------------------------------
+
+Rigidbody* PhysicsWorld::OwnerBodyOf(const Collider& c) const {
+  for (const SceneObject* o = &c.gameObject(); o; o = o->parent())
+    for (const auto& comp : o->components())
+      if (auto* body = dynamic_cast<Rigidbody*>(comp.get()); body && body->native_) return body;
+  return nullptr;
+}
+
+void PhysicsWorld::Place(Collider& c) {
+  Rigidbody* owner = OwnerBodyOf(c);
+  c.builtTrigger_ = c.isTrigger;
+  c.builtParams_ = c.shapeParams();
+  c.stamp_ = c.transform().changeStamp();
+  c.builtScale_ = AbsScale(c.transform().lossyScale());
+  if (owner && !c.isTrigger && !c.canMove()) {
+    ReportBadField(c, "isTrigger", "this shape only works without a physics body; it stays where it is placed instead of moving with '" +
+                                       owner->gameObject().Path() + "'");
+    owner = nullptr;
+  }
+  if (owner && !c.isTrigger) {
+    PhysicsEntry& e = *EntryOfBody(*owner);
+    e.colliders.push_back(&c);
+    e.shapeDirty = true;
+    c.entry_ = &e;
+    return;
+  }
+  PhysicsEntry& e = NewEntry(static_cast<int>(c.isTrigger ? Kind::Trigger : Kind::Static), c.gameObject(), c.isTrigger ? owner : nullptr);
+  e.colliders.push_back(&c);
+  c.entry_ = &e;
+}
+
+void PhysicsWorld::Unplace(Collider& c) {
+  PhysicsEntry* e = c.entry_;
+  if (!e) return;
+  c.entry_ = nullptr;
+  if (e->isBody()) {
+    std::erase(e->colliders, &c);
+    e->shapeDirty = true;
+  } else {
+    DestroyEntry(*e);
+  }
+}
+
+// ---- scene → Bullet --------------------------------------------------------------
+
+void PhysicsWorld::SyncTransforms() { SyncScene(); }
+
+void PhysicsWorld::SyncScene() {
+  for (size_t i = 0; i < colliders_.size(); ++i) CheckCollider(*colliders_[i]);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    PhysicsEntry& e = *entries_[i];
+    if (e.layer != e.object->layer()) {
+      e.layer = e.object->layer();
+      e.shapeDirty = true;  // re-adding refreshes Bullet's pairs under the new layer
+    }
+    if (e.shapeDirty) BuildShape(e);
+    if (e.isBody()) PushBodySettings(e);
+    PushPose(e);
+  }
+  for (JointRecord& r : joints_) SyncJoint(r);
+  if (writeOrderDirty_) SortWriteOrder();
+}
+
+void PhysicsWorld::CheckCollider(Collider& c) {
+  PhysicsEntry* e = c.entry_;
+  const uint64_t stamp = c.transform().changeStamp();
+  const bool onBodyObject = e->isBody() && &c.gameObject() == e->object;
+  if (c.isTrigger != c.builtTrigger_) {
+    Unplace(c);
+    Place(c);
+    return;
+  }
+  if (stamp != c.stamp_ && !(onBodyObject && stamp == e->stamp)) {
+    c.stamp_ = stamp;
+    const Rigidbody* placedWith = e->isBody() || e->isTrigger() ? e->body : nullptr;
+    if (OwnerBodyOf(c) != placedWith && !(e->kind == Kind::Static && !c.canMove())) {
+      Unplace(c);  // moved under another body, or out from under its own
+      Place(c);
+      return;
+    }
+    const Vector3 scale = AbsScale(c.transform().lossyScale());
+    if (!(scale == c.builtScale_) || (e->isBody() && !onBodyObject)) {
+      c.builtScale_ = scale;
+      e->shapeDirty = true;
+    }
+  }
+  if (!(c.shapeParams() == c.builtParams_)) {
+    c.builtParams_ = c.shapeParams();
+    e->shapeDirty = true;
+  }
+}
+
+void PhysicsWorld::BuildShape(PhysicsEntry& e) {
+  e.shapeDirty = false;
+  e.parts.clear();
+  e.compound = false;
+  if (e.isBody()) {
+    BuildBodyShape(e);
+  } else {
+    Collider& c = *e.colliders.front();
+    auto part = c.CreateShape(c.builtScale_);
+    const Vector3 offset = Vector3::Scale(c.center, c.transform().lossyScale());
+    if (IsZero(offset)) {
+      e.shape = std::move(part);
+    } else {
+      auto compound = std::make_unique<btCompoundShape>(false, 1);
+      compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)), part.get());
+      e.parts.push_back(std::move(part));
+      e.shape = std::move(compound);
+      e.compound = true;
+    }
+    e.native->setCollisionShape(e.shape.get());
+    int flags = e.native->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    flags |= e.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (e.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    e.native->setCollisionFlags(flags);
+  }
+  e.state.mass = -1;  // mass properties depend on the shape
+  Readd(e);
+}
+
+void PhysicsWorld::BuildBodyShape(PhysicsEntry& e) {
+  const Transform& bodyT = e.object->transform();
+  const Quaternion toBody = bodyT.rotation().Inverse();
+  const bool single = e.colliders.size() == 1 && &e.colliders.front()->gameObject() == e.object && IsZero(e.colliders.front()->center);
+  if (e.colliders.empty()) {
+    e.shape = std::make_unique<btEmptyShape>();
+  } else if (single) {
+    e.shape = e.colliders.front()->CreateShape(e.colliders.front()->builtScale_);
+  } else {
+    auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(e.colliders.size()));
+    for (Collider* c : e.colliders) {
+      const Transform& t = c->transform();
+      const Vector3 centre = t.position() + t.rotation() * Vector3::Scale(c->center, t.lossyScale());
+      const Quaternion localRot = (toBody * t.rotation()).Normalized();
+      auto part = c->CreateShape(c->builtScale_);
+      compound->addChildShape(ToBt(toBody * (centre - bodyT.position()), localRot), part.get());
+      e.parts.push_back(std::move(part));
+    }
+    e.shape = std::move(compound);
+    e.compound = true;
+  }
+  e.native->setCollisionShape(e.shape.get());
+}
+
+void PhysicsWorld::Readd(PhysicsEntry& e) {
+  btDiscreteDynamicsWorld& w = native_->world;
+  if (btRigidBody* rb = e.rigid()) {
+    if (e.inWorld) w.removeRigidBody(rb);
+    w.addRigidBody(rb, kAllGroups, kAllGroups);
+  } else {
+    if (e.inWorld) w.removeCollisionObject(e.native.get());
+    w.addCollisionObject(e.native.get(), kAllGroups, kAllGroups);
+  }
+  e.inWorld = true;
+  e.stamp = ~uint64_t{0};  // push the pose again
+}
+
+void PhysicsWorld::PushMassAndKind(PhysicsEntry& e) {
+  Rigidbody& b = *e.body;
+  btRigidBody& rb = *e.rigid();
+  float mass = b.mass;
+  if (!(mass >= PhysicsConstants::kMinMass)) {
+    if (mass != e.state.mass) ReportBadField(b, "mass", fmt::format("must be above 0, got {}; using {}", mass, PhysicsConstants::kMinMass));
+    mass = PhysicsConstants::kMinMass;
+  }
+  const bool wasKinematic = e.state.kinematic;
+  e.state.mass = b.mass;
+  e.state.kinematic = b.isKinematic;
+  native_->world.removeRigidBody(&rb);
+  if (b.isKinematic) {
+    rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    rb.setMassProps(0, btVector3(0, 0, 0));
+    rb.setActivationState(DISABLE_DEACTIVATION);
+  } else {
+    btVector3 inertia(0, 0, 0);
+    if (e.colliders.empty()) inertia = btVector3(1, 1, 1) * (0.4f * mass * kDefaultInertiaRadius * kDefaultInertiaRadius);
+    else rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    rb.setMassProps(mass, inertia);
+    rb.forceActivationState(ACTIVE_TAG);
+    if (wasKinematic) e.state.velocity = Vector3{1e30f, 0, 0};  // push the velocity field again
+  }
+  rb.updateInertiaTensor();
+  native_->world.addRigidBody(&rb, kAllGroups, kAllGroups);
+  e.state.gravity = !b.useGravity;  // addRigidBody reset the body's gravity
+  writeOrderDirty_ = true;
+}
+
+void PhysicsWorld::PushBodySettings(PhysicsEntry& e) {
+  Rigidbody& b = *e.body;
+  btRigidBody& rb = *e.rigid();
+  if (b.mass != e.state.mass || b.isKinematic != e.state.kinematic) PushMassAndKind(e);
+  if (b.useGravity != e.state.gravity) {
+    e.state.gravity = b.useGravity;
+    rb.setFlags(b.useGravity ? rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(b.useGravity ? ToBt(PhysicsConstants::kGravity) : btVector3(0, 0, 0));
+  }
+  if (const uint8_t bits = FreezeBits(b); bits != e.state.freezes) {
+    e.state.freezes = bits;
+    rb.setLinearFactor(btVector3(!b.freezePositionX, !b.freezePositionY, !b.freezePositionZ));
+    rb.setAngularFactor(btVector3(!b.freezeRotationX, !b.freezeRotationY, !b.freezeRotationZ));
+  }
+  if (b.continuousCollision != e.state.ccd) {
+    e.state.ccd = b.continuousCollision;
+    btVector3 lo, hi;
+    rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 half = (hi - lo) * 0.5f;
+    const btScalar radius = std::max(btScalar(PhysicsConstants::kMinExtent), half[half.minAxis()] * PhysicsConstants::kCcdShare);
+    rb.setCcdMotionThreshold(b.continuousCollision ? radius : 0);
+    rb.setCcdSweptSphereRadius(b.continuousCollision ? radius : 0);
+  }
+}
+
+void PhysicsWorld::PushPose(PhysicsEntry& e) {
+  if (e.body && e.isBody()) {
+    Rigidbody& b = *e.body;
+    if (b.movePosition_) e.object->transform().SetPosition(*b.movePosition_);
+    if (b.moveRotation_) e.object->transform().SetRotation(*b.moveRotation_);
+    b.movePosition_.reset();
+    b.moveRotation_.reset();
+  }
+  const uint64_t stamp = e.object->transform().changeStamp();
+  if (stamp == e.stamp) return;
+  e.stamp = stamp;
+  const btTransform pose = WorldPose(*e.object);
+  e.native->setWorldTransform(pose);
+  if (e.isDynamic()) {
+    // Moved by code: a teleport, not a motion to sweep or to derive a velocity from.
+    e.native->setInterpolationWorldTransform(pose);
+    e.native->activate(true);
+    writeOrderDirty_ = true;  // it may also have been reparented
+  }
+  if (!e.isBody()) native_->world.updateSingleAabb(e.native.get());
+}
+
+void PhysicsWorld::SyncJoint(JointRecord& r) {
+  Joint& j = *r.joint;
+  Rigidbody* body = j.connectedBody.get();
+  PhysicsEntry* e = body ? EntryOfBody(*body) : nullptr;
+  const bool usable = e && e->isDynamic();
+  const float wanted = j.distance;
+  if (r.constraint && (r.entry != e || !usable || !(r.anchor == j.connectedAnchor) || !(r.localPoint == j.anchor) ||
+                       r.distance != wanted || r.rope != j.rope))
+    DropJoint(r);
+  if (r.constraint || !usable) return;
+  btRigidBody& rb = *e->rigid();
+  const btVector3 held = rb.getCenterOfMassTransform() * ToBt(j.anchor);
+  const btScalar length = wanted > 0 ? wanted : (held - ToBt(j.connectedAnchor)).length();
+  r.constraint = std::make_unique<DistanceConstraint>(rb, ToBt(j.anchor), ToBt(j.connectedAnchor), length, j.rope,
+                                                      PhysicsConstants::kJointErp);
+  native_->world.addConstraint(r.constraint.get());
+  r.entry = e;
+  r.anchor = j.connectedAnchor;
+  r.localPoint = j.anchor;
+  r.distance = wanted;
+  r.rope = j.rope;
+  ++e->jointCount;
+  j.heldLength_ = static_cast<float>(length);
+  rb.activate(true);
+}
+
+void PhysicsWorld::DropJoint(JointRecord& r) {
+  if (!r.constraint) return;
+  native_->world.removeConstraint(r.constraint.get());
+  r.constraint.reset();
+  if (r.entry) --r.entry->jointCount;
+  r.entry = nullptr;
+  r.joint->heldLength_ = 0;
+}
+
+void PhysicsWorld::SortWriteOrder() {
+  writeOrder_.clear();
+  for (const auto& e : entries_) {
+    if (!e->isBody()) continue;
+    e->depth = DepthOf(*e->object);
+    writeOrder_.push_back(e.get());
+  }
+  std::stable_sort(writeOrder_.begin(), writeOrder_.end(), [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->depth < b->depth; });
+  writeOrderDirty_ = false;
+}
+
+// ---- the step --------------------------------------------------------------------
+
+void PhysicsWorld::ApplyConstantForces() {
+  for (size_t i = 0; i < constantForces_.size(); ++i) constantForces_[i]->Apply();
+}
+
+void PhysicsWorld::ApplyBodyInputs(PhysicsEntry& e, float dt) {
+  Rigidbody& b = *e.body;
+  btRigidBody& rb = *e.rigid();
+  e.touching = false;
+  if (!e.isDynamic()) {
+    b.pendingForce_ = b.pendingTorque_ = Vector3{};
+    return;
+  }
+  if (!(b.velocity == e.state.velocity)) {
+    rb.setLinearVelocity(ToBt(b.FrozenLinear(b.velocity)));
+    rb.activate(true);
+  }
+  if (!(b.angularVelocity == e.state.angularVelocity)) {
+    rb.setAngularVelocity(ToBt(b.FrozenAngular(b.angularVelocity)));
+    rb.activate(true);
+  }
+  if (!IsZero(b.pendingForce_)) rb.applyCentralForce(ToBt(b.pendingForce_));
+  if (!IsZero(b.pendingTorque_)) rb.applyTorque(ToBt(b.pendingTorque_));
+  b.pendingForce_ = b.pendingTorque_ = Vector3{};
+  if (b.drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() / (1 + b.drag * dt));
+  if (b.angularDrag > 0) rb.setAngularVelocity(rb.getAngularVelocity() / (1 + b.angularDrag * dt));
+  e.state.velocity = FromBt(rb.getLinearVelocity());  // what the step starts from, for collisions
+}
+
+void PhysicsWorld::WriteBack(PhysicsEntry& e, float dt) {
+  if (!e.isDynamic()) return;
+  Rigidbody& b = *e.body;
+  btRigidBody& rb = *e.rigid();
+  if (rb.isActive()) {
+    btTransform pose = rb.getWorldTransform();
+    if (b.useGravity && !e.touching && e.jointCount == 0) {
+      // Exact ballistic drift: take back the extra ½·g·dt² of the symplectic step.
+      pose.getOrigin() -= ToBt(PhysicsConstants::kGravity) * (0.5f * dt * dt) * rb.getLinearFactor();
+      rb.setWorldTransform(pose);
+      rb.setInterpolationWorldTransform(pose);
+    }
+    e.object->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    e.stamp = e.object->transform().changeStamp();
+  }
+  b.velocity = e.state.velocity = FromBt(rb.getLinearVelocity());
+  b.angularVelocity = e.state.angularVelocity = FromBt(rb.getAngularVelocity());
+}
+
+void PhysicsWorld::FollowObjects() {
+  for (const auto& e : entries_)
+    if (!e->isDynamic()) PushPose(*e);
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+  SyncScene();
+  ApplyConstantForces();
+  for (PhysicsEntry* e : writeOrder_) ApplyBodyInputs(*e, dt);
+  native_->world.stepSimulation(dt, 0, dt);
+  contacts_.Collect(native_->dispatcher);
+  for (PhysicsEntry* e : writeOrder_) WriteBack(*e, dt);
+  FollowObjects();
+  contacts_.Deliver();
+}
+
+// ---- debug view ------------------------------------------------------------------
+
+void PhysicsWorld::DrawDebug(const DebugLineSink& sink) {
+  DebugLineCollector collector(sink);
+  native_->world.setDebugDrawer(&collector);
+  native_->world.debugDrawWorld();
+  native_->world.setDebugDrawer(nullptr);
+  constexpr Color kJointColor{1, 1, 0};
+  for (const JointRecord& r : joints_)
+    if (r.constraint && r.entry)
+      sink({r.anchor, FromBt(r.entry->rigid()->getCenterOfMassTransform() * ToBt(r.localPoint)), kJointColor});
+}
+
+}  // namespace sky

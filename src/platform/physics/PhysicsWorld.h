@@ -1,0 +1,119 @@
+#pragma once
+// The physics of one scene, on a Bullet discrete dynamics world. Created on first use
+// with scene.System<PhysicsWorld>(); the physics components register themselves.
+//
+// A step (PhysicsStep), top to bottom:
+//   1. sync the scene into Bullet: colliders placed in their bodies (or static), shapes
+//      rebuilt when their fields or scale changed, objects moved by code pushed, body
+//      settings and velocities written by code pushed, joints (re)built
+//   2. constant forces, then pending forces, then drag: v ← v / (1 + drag·dt)
+//   3. one Bullet step of exactly dt
+//   4. contacts read from Bullet's manifolds
+//   5. dynamic bodies' poses and velocities written back (parents first); kinematic
+//      bodies, triggers and static colliders follow their objects
+//   6. trigger and collision callbacks
+// Bullet's own damping is 0. Free-flying bodies get the exact ballistic drift
+// (½·g·dt² per step, where Bullet's symplectic step would add g·dt²), so a fall matches
+// ½·g·t²; bodies in contact or held by a joint keep Bullet's integration.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/DebugLine.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/SceneSystem.h"
+
+namespace sky {
+
+class Collider;
+class ConstantForce;
+class DistanceConstraint;
+class Joint;
+class Rigidbody;
+class SceneObject;
+struct PhysicsEntry;
+
+class PhysicsWorld : public SceneSystem {
+ public:
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+
+  void PhysicsStep(float stepSeconds) override;
+  void OnObjectDestroyed(SceneObject& object) override;
+
+  // Registration, by the components while they are active and enabled.
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);  // ends its contacts with a leave
+  void AddJoint(Joint& joint);
+  void RemoveJoint(Joint& joint);
+  void AddConstantForce(ConstantForce& force);
+  void RemoveConstantForce(ConstantForce& force);
+
+  // Queries against the last synced state. Triggers are skipped unless asked for; a
+  // ray that starts inside a collider does not report it.
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+               LayerMask mask = Layers::DefaultRaycastMask(), bool hitTriggers = false);
+  bool Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit, LayerMask mask = Layers::DefaultRaycastMask(),
+                bool hitTriggers = false);
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask = Layers::DefaultRaycastMask(),
+                                       bool includeTriggers = false);
+  // Pushes objects moved by code into Bullet now (every step does it first anyway).
+  void SyncTransforms();
+
+  // Wireframes of every shape, contact normals and joint lines.
+  void DrawDebug(const DebugLineSink& sink);
+
+  size_t contactPairCount() const { return contacts_.pairCount(); }
+
+ private:
+  struct Native;
+  struct JointRecord {
+    Joint* joint = nullptr;
+    std::unique_ptr<DistanceConstraint> constraint;
+    PhysicsEntry* entry = nullptr;
+    Vector3 anchor, localPoint;
+    float distance = 0;
+    bool rope = false;
+  };
+
+  // Placement of colliders into entries.
+  Rigidbody* OwnerBodyOf(const Collider& c) const;
+  void Place(Collider& c);
+  void Unplace(Collider& c);
+  PhysicsEntry& NewEntry(int kind, SceneObject& object, Rigidbody* body);
+  void DestroyEntry(PhysicsEntry& e);
+  PhysicsEntry* EntryOfBody(const Rigidbody& b) const;
+
+  // Step stages.
+  void SyncScene();
+  void CheckCollider(Collider& c);
+  void BuildShape(PhysicsEntry& e);
+  void BuildBodyShape(PhysicsEntry& e);
+  void Readd(PhysicsEntry& e);
+  void PushBodySettings(PhysicsEntry& e);
+  void PushMassAndKind(PhysicsEntry& e);
+  void PushPose(PhysicsEntry& e);
+  void SyncJoint(JointRecord& r);
+  void DropJoint(JointRecord& r);
+  void ApplyConstantForces();
+  void ApplyBodyInputs(PhysicsEntry& e, float dt);
+  void WriteBack(PhysicsEntry& e, float dt);
+  void FollowObjects();
+  void SortWriteOrder();
+
+  std::unique_ptr<Native> native_;
+  std::vector<std::unique_ptr<PhysicsEntry>> entries_;
+  std::vector<PhysicsEntry*> writeOrder_;  // dynamic-capable bodies, parents first
+  bool writeOrderDirty_ = true;
+  std::vector<Collider*> colliders_;
+  std::vector<JointRecord> joints_;
+  std::vector<ConstantForce*> constantForces_;
+  ContactTracker contacts_;
+};
+
+}  // namespace sky

@@ -1,0 +1,26 @@
+#pragma once
+// The Bullet objects behind a PhysicsWorld (private to the physics layer).
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/PhysicsConstants.h"
+#include "platform/physics/PhysicsDispatcher.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace sky {
+
+struct PhysicsWorld::Native {
+  btDefaultCollisionConfiguration configuration;
+  PhysicsDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  PhysicsPairFilter pairFilter;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+  Native() {
+    world.setGravity(ToBt(PhysicsConstants::kGravity));
+    world.getPairCache()->setOverlapFilterCallback(&pairFilter);
+  }
+};
+
+}  // namespace sky

@@ -1,0 +1,106 @@
+// The queries of PhysicsWorld: ray and line casts, overlap spheres.
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsConstants.h"
+#include "platform/physics/PhysicsDispatcher.h"
+#include "platform/physics/PhysicsEntry.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsWorldNative.h"
+#include "platform/scene/SceneObject.h"
+
+namespace sky {
+namespace {
+
+// Whether a query may report this collision object at all (its colliders are checked
+// one by one afterwards).
+bool QueryMayReport(const btBroadphaseProxy* proxy, bool triggers) {
+  const PhysicsEntry* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  return e && (triggers || !e->isTrigger());
+}
+
+bool Reportable(const Collider* c, LayerMask mask) { return c && mask.Contains(c->gameObject().layer()); }
+
+struct NearestRay : btCollisionWorld::RayResultCallback {
+  NearestRay(LayerMask m, bool t) : mask(m), triggers(t) {
+    m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;  // a ray from inside a mesh sees only back faces
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryMayReport(proxy, triggers); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const PhysicsEntry* e = EntryOf(r.m_collisionObject);
+    const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = e ? e->ColliderAt(part) : nullptr;
+    if (!Reportable(c, mask) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    collider = c;
+    triangle = e->compound ? -1 : part;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+  LayerMask mask;
+  bool triggers;
+  Collider* collider = nullptr;
+  int triangle = -1;
+  btVector3 normal{0, 0, 0};
+};
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+  OverlapCollector(const btCollisionObject& q, LayerMask m, bool t) : query(q), mask(m), triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryMayReport(proxy, triggers); }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 0) return 0;
+    const bool otherIsFirst = w0->getCollisionObject() != &query;
+    const PhysicsEntry* e = EntryOf(otherIsFirst ? w0->getCollisionObject() : w1->getCollisionObject());
+    Collider* c = e ? e->ColliderAt(otherIsFirst ? index0 : index1) : nullptr;
+    if (Reportable(c, mask) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    return 0;
+  }
+  const btCollisionObject& query;
+  LayerMask mask;
+  bool triggers;
+  std::vector<Collider*> found;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                           bool hitTriggers) {
+  const Vector3 dir = direction.Normalized();
+  const float length = std::min(maxDistance, PhysicsConstants::kMaxRayDistance);
+  if (dir.SqrMagnitude() == 0 || !(length > 0)) return false;
+  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+  NearestRay ray(mask, hitTriggers);
+  native_->world.rayTest(from, to, ray);
+  if (!ray.collider) return false;
+  hit.point = FromBt(from.lerp(to, ray.m_closestHitFraction));
+  hit.normal = FromBt(ray.normal.normalized());
+  hit.distance = ray.m_closestHitFraction * length;
+  hit.collider = ray.collider;
+  hit.triangleIndex = ray.triangle;
+  return true;
+}
+
+bool PhysicsWorld::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit, LayerMask mask, bool hitTriggers) {
+  const Vector3 delta = end - start;
+  return Raycast(start, delta, hit, delta.Magnitude(), mask, hitTriggers);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, LayerMask mask, bool includeTriggers) {
+  if (!(radius >= 0)) return {};
+  btSphereShape sphere(std::max(radius, PhysicsConstants::kMinExtent));
+  btCollisionObject query;
+  query.setCollisionShape(&sphere);
+  query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  OverlapCollector collector(query, mask, includeTriggers);
+  native_->world.contactTest(&query, collector);
+  return collector.found;
+}
+
+}  // namespace sky

@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+namespace sky {
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;  // m, in local units; the largest axis of the scale applies
+
+  std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+  ShapeParams shapeParams() const override;
+  static void Describe(ComponentType<SphereCollider>& t);
+};
+
+}  // namespace sky
