@@ -5,6 +5,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Content.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Layers.h"
 
 #ifndef SKY_CONTENT_DIR
@@ -30,10 +31,38 @@ void ApplyPlatformOptions(const sky::RunnerOptions& options) {
   if (options.phone) sky::Application::SetPlatform(sky::RuntimePlatform::Android);
 }
 
-sky::Status AddEngineModules(sky::Engine&, const sky::RunnerOptions&) { return {}; }
+sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& options) {
+  // The window comes first: it pumps the platform's events that the input layer reads.
+  auto input = std::make_unique<sky::Input>();
+  sky::Input::SetPhoneMode(options.phone);
+  engine.AddModule(std::move(input));
+  return {};
+}
 
 void Shutdown() { sky::SettingsStore::CloseInstance(); }
 
-sky::RunnerHooks MakeRunnerHooks(sky::Engine&) { return {}; }
+namespace {
+
+void ApplyTimelineEvent(const sky::TimelineEvent& e) {
+  using Kind = sky::TimelineEvent::Kind;
+  sky::InputScript& script = sky::Input::Script();
+  switch (e.kind) {
+    case Kind::Press: script.SetButton(e.name, true); break;
+    case Kind::Release: script.SetButton(e.name, false); break;
+    case Kind::Axis: script.SetAxis(e.name, e.value); break;
+    case Kind::TouchBegin: script.BeginTouch(e.touchId, e.position); break;
+    case Kind::TouchMove: script.MoveTouch(e.touchId, e.position); break;
+    case Kind::TouchEnd: script.EndTouch(e.touchId); break;
+    case Kind::Back: script.SetBackKey(e.value != 0); break;
+  }
+}
+
+}  // namespace
+
+sky::RunnerHooks MakeRunnerHooks(sky::Engine&) {
+  sky::RunnerHooks hooks;
+  hooks.applyInput = ApplyTimelineEvent;
+  return hooks;
+}
 
 }  // namespace skyswing

@@ -46,7 +46,9 @@ Result<TimelineEvent> ParseEvent(const Json& e, const std::string& where) {
       ev.position = {p[0].get<float>(), p[1].get<float>()};
     }
   } else if (e.contains("back")) {
+    if (!e["back"].is_boolean()) return E::Fail(where + ": \"back\" is true (held) or false (let go)");
     ev.kind = TimelineEvent::Kind::Back;
+    ev.value = e["back"].get<bool>() ? 1.0f : 0.0f;
   } else {
     return E::Fail(where + ": an event is one of \"press\", \"release\", \"axis\", \"touch\" or \"back\"");
   }

@@ -7,7 +7,7 @@
 //       { "frame": 10,  "touch": "begin", "id": 0, "position": [900, 300] },
 //       { "frame": 11,  "touch": "move",  "id": 0, "position": [960, 300] },
 //       { "frame": 12,  "touch": "end",   "id": 0 },
-//       { "frame": 30,  "back": true } ] }
+//       { "frame": 30,  "back": true }, { "frame": 31, "back": false } ] }
 // Frames count from 0; an event takes effect in the frame it names.
 #include <string>
 #include <vector>
@@ -22,7 +22,7 @@ struct TimelineEvent {
   int frame = 0;
   Kind kind = Kind::Press;
   std::string name;   // button or axis
-  float value = 0;    // axis value
+  float value = 0;    // axis value; for the back key 1 held, 0 let go
   int touchId = 0;
   Vector2 position;   // touch position in pixels from the bottom-left
 };

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Runner, RunnerOptionsErrors,
 TEST(InputTimeline, SortsByFrameAndReadsEveryKind) {
   auto t = InputTimeline::Parse(R"({"events": [
       {"frame": 3, "release": "Jump"}, {"frame": 1, "press": "Jump"}, {"frame": 1, "axis": "Vertical", "value": 0.5},
-      {"frame": 2, "touch": "move", "id": 2, "position": [5, 6]}, {"frame": 4, "back": true}]})",
+      {"frame": 2, "touch": "move", "id": 2, "position": [5, 6]}, {"frame": 4, "back": true}, {"frame": 5, "back": false}]})",
                                 "t.json");
   ASSERT_TRUE(t) << t.error();
   auto first = t->At(1);
@@ -69,6 +69,8 @@ TEST(InputTimeline, SortsByFrameAndReadsEveryKind) {
   EXPECT_EQ(t->At(2)[0]->touchId, 2);
   EXPECT_EQ(t->At(2)[0]->position, (Vector2{5, 6}));
   EXPECT_EQ(t->At(4)[0]->kind, TimelineEvent::Kind::Back);
+  EXPECT_EQ(t->At(4)[0]->value, 1);
+  EXPECT_EQ(t->At(5)[0]->value, 0);
   EXPECT_TRUE(t->At(0).empty());
 }
 
@@ -80,6 +82,7 @@ TEST(InputTimeline, BadEventsNameTheirPlace) {
       {R"({"events": [{"frame": 2, "touch": "tap", "position": [1, 1]}]})", "\"tap\""},
       {R"({"events": [{"frame": 2, "touch": "begin"}]})", "position"},
       {R"([1, 2])", "\"events\""},
+      {R"({"events": [{"frame": 1, "back": 1}]})", "\"back\""},
       {R"({"events": [)", "not valid JSON"}};
   for (const auto& [text, part] : cases) {
     auto t = InputTimeline::Parse(text, "t.json");
