@@ -1,0 +1,186 @@
+#include "platform/audio/AudioSource.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "platform/audio/AudioComponents.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneFile.h"
+
+namespace sky {
+namespace {
+
+constexpr const char* kJump = "sounds/jump.wav";          // 0.2 s
+constexpr const char* kVictory = "sounds/victory.wav";    // 1.02 s
+constexpr const char* kCountdown = "sounds/countdown_loop.wav";
+
+struct AudioWorld : test::EngineFixture {
+  AudioWorld() { RegisterAudioComponents(); }
+  ~AudioWorld() { AudioListener::SetPause(false); }
+
+  AudioSource* Source(const char* clipPath, bool playOnAwake = false, bool loop = false) {
+    SceneObject* o = Create("speaker");
+    o->SetActive(false);
+    auto* s = o->AddComponent<AudioSource>();
+    s->clip = AudioClip::LoadOrEmpty(clipPath);
+    s->playOnAwake = playOnAwake;
+    s->loop = loop;
+    o->SetActive(true);
+    return s;
+  }
+};
+
+TEST(AudioClip, LoadsWavAndOggWithTheirLengths) {
+  struct Case {
+    const char* path;
+    float seconds;
+  };
+  const Case cases[] = {{kJump, 0.2f}, {kVictory, 1.02f}, {"sounds/city_loop.ogg", 8.0f}};
+  test::EngineFixture world;
+  for (const Case& c : cases) {
+    auto clip = AudioClip::Load(c.path);
+    ASSERT_TRUE(clip) << clip.error();
+    EXPECT_NEAR(clip->length(), c.seconds, 0.01f) << c.path;
+  }
+}
+
+TEST(AudioClip, AMissingFileIsAnErrorNamingIt) {
+  test::EngineFixture world;
+  auto clip = AudioClip::Load("sounds/nothing_here.wav");
+  ASSERT_FALSE(clip);
+  EXPECT_NE(clip.error().find("sounds/nothing_here.wav"), std::string::npos);
+}
+
+TEST(AudioSource, IsPlayingFollowsPlayStopDisablingAndTheClipsEnd) {
+  // What happens after Play(), and whether the source still plays afterwards.
+  struct Case {
+    const char* name;
+    std::function<void(AudioSource&, test::EngineFixture&)> then;
+    bool playing;
+  };
+  const Case cases[] = {
+      {"just started", [](AudioSource&, test::EngineFixture& w) { w.Frames(1); }, true},
+      {"stopped", [](AudioSource& s, test::EngineFixture&) { s.Stop(); }, false},
+      {"disabled", [](AudioSource& s, test::EngineFixture&) { s.SetEnabled(false); }, false},
+      {"object deactivated", [](AudioSource& s, test::EngineFixture&) { s.gameObject().SetActive(false); }, false},
+      {"clip ran out", [](AudioSource&, test::EngineFixture& w) { w.RunFor(0.3f); }, false},
+      {"frozen game, clip runs out on real time",
+       [](AudioSource&, test::EngineFixture& w) {
+         Time::SetTimeScale(0);
+         w.RunFor(0.3f);
+         Time::SetTimeScale(1);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    AudioWorld world;
+    AudioSource* s = world.Source(kJump);
+    EXPECT_FALSE(s->isPlaying()) << c.name;
+    s->Play();
+    EXPECT_TRUE(s->isPlaying()) << c.name;
+    c.then(*s, world);
+    EXPECT_EQ(s->isPlaying(), c.playing) << c.name;
+  }
+}
+
+TEST(AudioSource, ALoopingClipPlaysOnAndPlayOnAwakePlaysWhileTheObjectIsActive) {
+  AudioWorld world;
+  AudioSource* s = world.Source(kCountdown, /*playOnAwake=*/true, /*loop=*/true);
+  EXPECT_TRUE(s->isPlaying());
+  world.RunFor(2.5f);
+  EXPECT_TRUE(s->isPlaying());
+  s->gameObject().SetActive(false);
+  EXPECT_FALSE(s->isPlaying());
+  s->gameObject().SetActive(true);
+  EXPECT_TRUE(s->isPlaying());
+}
+
+TEST(AudioSource, AOneShotPlaysToItsEndOverTheOwnClip) {
+  AudioWorld world;
+  AudioSource* s = world.Source(kVictory);
+  s->PlayOneShot(AudioClip::LoadOrEmpty(kJump));
+  EXPECT_TRUE(s->isPlaying());
+  world.RunFor(0.1f);
+  EXPECT_TRUE(s->isPlaying());
+  world.RunFor(0.15f);
+  EXPECT_FALSE(s->isPlaying());
+
+  s->Play();
+  s->PlayOneShot(AudioClip::LoadOrEmpty(kJump));
+  world.RunFor(0.5f);
+  EXPECT_TRUE(s->isPlaying());  // the own clip is longer
+  s->Stop();
+  EXPECT_FALSE(s->isPlaying());  // Stop ends the one-shots too
+}
+
+TEST(AudioSource, ADisabledSourceDoesNotStart) {
+  AudioWorld world;
+  AudioSource* s = world.Source(kJump);
+  s->SetEnabled(false);
+  LogCapture log;
+  s->Play();
+  s->PlayOneShot(s->clip);
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_TRUE(log.Contains("speaker"));
+}
+
+TEST(AudioListener, TheGlobalPauseHoldsEverySoundUntilItIsCleared) {
+  AudioWorld world;
+  AudioSource* s = world.Source(kJump);
+  s->Play();
+  world.RunFor(0.1f);
+  AudioListener::SetPause(true);
+  world.RunFor(1.0f);
+  EXPECT_TRUE(s->isPlaying());  // held, not ended
+  AudioListener::SetPause(false);
+  world.RunFor(0.05f);
+  EXPECT_TRUE(s->isPlaying());
+  world.RunFor(0.1f);
+  EXPECT_FALSE(s->isPlaying());
+}
+
+TEST(AudioListener, WithARealMixerThePauseSilencesAndResumesItsChannels) {
+  AudioWorld world;
+  AudioDevice::Get().Reopen(/*playThroughDriver=*/true);
+  ASSERT_FALSE(AudioDevice::Get().silent());
+  AudioSource* s = world.Source(kCountdown, false, /*loop=*/true);
+  s->Play();
+  world.Frames(1);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  AudioListener::SetPause(true);
+  EXPECT_EQ(Mix_Paused(-1), 1);
+  AudioSource* late = world.Source(kJump);
+  late->Play();  // started during the pause: waits too
+  EXPECT_EQ(Mix_Paused(-1), 2);
+  AudioListener::SetPause(false);
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  s->Stop();
+  EXPECT_FALSE(s->isPlaying());
+  late->Stop();
+  AudioDevice::Get().Reopen(/*playThroughDriver=*/false);
+}
+
+TEST(AudioSource, SceneFilesNameClipsByPathAndAMissingFileIsReportedWithoutStoppingTheLoad) {
+  AudioWorld world;
+  LogCapture log;
+  const Json doc = Json::parse(R"({"objects": [
+    {"name": "Music", "components": [{"type": "AudioSource",
+      "fields": {"clip": "sounds/city_loop.ogg", "loop": true, "volume": 0.5}}]},
+    {"name": "Broken", "components": [{"type": "AudioSource", "fields": {"clip": "sounds/missing.wav"}}]}]})");
+  ASSERT_TRUE(SceneFile::Build(world.scene(), doc, "scenes/AudioTest.json"));
+  auto* music = world.scene().Find("Music")->GetComponent<AudioSource>();
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_FLOAT_EQ(music->volume, 0.5f);
+  auto* broken = world.scene().Find("Broken")->GetComponent<AudioSource>();
+  EXPECT_FALSE(broken->isPlaying());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "scenes/AudioTest.json"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "sounds/missing.wav"));
+  EXPECT_TRUE(log.Contains("'Broken'"));
+  EXPECT_EQ(SceneFile::DumpScene(world.scene()).dump().find("sounds/city_loop.ogg") != std::string::npos, true);
+}
+
+}  // namespace
+}  // namespace sky
