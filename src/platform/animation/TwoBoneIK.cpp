@@ -8,6 +8,7 @@
 namespace sky {
 namespace {
 constexpr float kMinLength = 1e-5f;  // metres; shorter bones or distances are degenerate
+constexpr float kMinBend = 1e-4f;    // metres off the line below which a limb counts as straight
 
 // Rotates `bone` (in world space) so its direction toward `from` points at `to`.
 void Aim(Transform& bone, const Vector3& from, const Vector3& to) {
@@ -32,9 +33,11 @@ void TwoBoneIK::SolvePositions(const Vector3& a, const Vector3& b, const Vector3
   }
   const Vector3 dir = toTarget / distance;
   distance = std::clamp(distance, std::fabs(upper - lower) + kMinLength, upper + lower);
-  // The bend direction: where the middle joint sits off the line today, else the hint.
-  Vector3 bend = Vector3::ProjectOnPlane(b - a, dir);
-  if (bend.SqrMagnitude() < 1e-8f) bend = Vector3::ProjectOnPlane(bendHint, dir);
+  // The bend direction: the way the limb bends today, else the hint; kept off the target line.
+  Vector3 bend = Vector3::ProjectOnPlane(b - a, c - a);
+  if (bend.SqrMagnitude() < kMinBend * kMinBend) bend = bendHint;
+  bend = Vector3::ProjectOnPlane(bend, dir);
+  if (bend.SqrMagnitude() < kMinBend * kMinBend) bend = Vector3::ProjectOnPlane(bendHint, dir);
   bend = bend.Normalized();
   // Law of cosines: the angle at the upper joint between the target line and the upper bone.
   const float cosA = std::clamp((upper * upper + distance * distance - lower * lower) / (2 * upper * distance), -1.0f, 1.0f);
