@@ -10,7 +10,7 @@ namespace sky {
 class Light : public Component {
  public:
   Color color = Color(1.0f, 0.96f, 0.88f, 1);
-  float intensity = 1.0f;
+  float intensity = 0.8f;
 
   void OnActivate() override;
   void OnDeactivate() override;

@@ -73,6 +73,8 @@ void ParticleSystem::Clear(bool withChildren) {
 
 void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count && particleCount() < maxParticles; ++i) EmitOne();
+  // Particles emitted by hand keep the effect playing until they have died.
+  if (!particles_.empty()) playing_ = true;
 }
 
 void ParticleSystem::EmitOne() {

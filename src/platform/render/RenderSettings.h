@@ -10,7 +10,7 @@ namespace sky {
 
 class RenderSettings : public Component {
  public:
-  Color ambientSkyColor = Color(0.42f, 0.46f, 0.52f, 1);
+  Color ambientSkyColor = Color(0.36f, 0.40f, 0.46f, 1);
   Color ambientGroundColor = Color(0.25f, 0.23f, 0.22f, 1);
   bool fog = true;
   Color fogColor = Color(0.53f, 0.71f, 0.90f, 1);  // the default sky

@@ -3,6 +3,9 @@
 // origin looking along +z, so what a test puts ahead of it can be read back as pixels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "EngineFixture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -40,9 +43,19 @@ class RenderFixture : public ::testing::Test {
     return r;
   }
 
+  // With SKY_TEST_SHOTS=<folder> set, every frame a test reads is also saved there as
+  // <Suite>.<Test>.png, to look at what a test saw.
   Image Render() {
     world.Frames(1);
-    return window->ReadPixels();
+    Image image = window->ReadPixels();
+    if (const char* folder = std::getenv("SKY_TEST_SHOTS")) {
+      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      std::string name = std::string(info->test_suite_name()) + "." + info->name();
+      for (char& ch : name)
+        if (ch == '/') ch = '_';
+      (void)image.SavePng(std::string(folder) + "/" + name + ".png");
+    }
+    return image;
   }
 
   static bool Near(const Color& a, const Color& b, float tolerance = 0.05f) {

@@ -1,0 +1,72 @@
+// Bone-attached pieces: they follow the bones, and their group's off-screen behaviour.
+#include "RenderFixture.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+namespace sky {
+namespace {
+
+class SkinnedMeshRendererTest : public test::RenderFixture {
+ protected:
+  // A root with a bone chain hips -> arm; each bone carries a box piece on a child object,
+  // so the piece's scale does not reach the bones below.
+  SkinnedMeshRenderer* AddCharacter(const Vector3& at) {
+    SceneObject* root = world.Create("Character");
+    root->transform().SetPosition(at);
+    hips = world.Create("Hips", root);
+    SceneObject* arm = world.Create("Arm", hips);
+    arm->transform().SetLocalPosition({0.6f, 0.4f, 0});
+    for (SceneObject* bone : {hips, arm}) {
+      auto* piece = world.Create("Piece", bone)->AddComponent<MeshRenderer>();
+      piece->material.color = Color(0, 0, 0);
+      piece->material.emissive = kRed;
+      piece->transform().SetLocalScale({0.3f, 0.3f, 0.3f});
+    }
+    return root->AddComponent<SkinnedMeshRenderer>();
+  }
+  SceneObject* hips = nullptr;
+};
+
+TEST_F(SkinnedMeshRendererTest, PiecesAreDrawnAtTheBonesPose) {
+  AddCharacter({0, 0, 5});
+  // The animation layer moves bones; the piece on the moved bone goes with it.
+  hips->transform().SetLocalPosition({-1, 0, 0});
+  const Image image = Render();
+  const Vector3 hipsOnScreen = camera->WorldToScreenPoint({-1, 0, 5});
+  const Vector3 armOnScreen = camera->WorldToScreenPoint({-0.4f, 0.4f, 5});
+  EXPECT_TRUE(Near(image.AtScreen(hipsOnScreen.x, hipsOnScreen.y), kRed));
+  EXPECT_TRUE(Near(image.AtScreen(armOnScreen.x, armOnScreen.y), kRed));
+  EXPECT_TRUE(Near(image.At(kWidth / 2, kHeight / 2), kSky));
+}
+
+struct OffscreenCase {
+  bool updateWhenOffscreen;
+  bool shouldUpdateOffscreen;
+  bool rebuildsOffscreen;
+};
+
+class OffscreenTest : public SkinnedMeshRendererTest, public ::testing::WithParamInterface<OffscreenCase> {};
+
+TEST_P(OffscreenTest, OffscreenGroupSleepsUnlessToldToKeepUpdating) {
+  SkinnedMeshRenderer* group = AddCharacter({0, 0, -10});  // behind the camera
+  group->updateWhenOffscreen = GetParam().updateWhenOffscreen;
+  Render();
+  const int rebuilds = group->boundsRebuilds();
+  Render();
+  Render();
+  EXPECT_FALSE(group->isVisible());
+  EXPECT_EQ(group->ShouldUpdate(), GetParam().shouldUpdateOffscreen);
+  EXPECT_EQ(group->boundsRebuilds() > rebuilds, GetParam().rebuildsOffscreen);
+  EXPECT_EQ(window->lastFrameStats().meshesDrawn, 0);
+  // Walking back into view wakes it whichever way it is set.
+  group->transform().SetPosition({0, 0, 5});
+  Render();
+  EXPECT_TRUE(group->isVisible());
+  EXPECT_TRUE(group->ShouldUpdate());
+  EXPECT_EQ(window->lastFrameStats().meshesDrawn, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flag, OffscreenTest,
+                         ::testing::Values(OffscreenCase{false, false, false}, OffscreenCase{true, true, true}));
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,161 @@
+// The window module: events, quit, screenshots, and the 2D canvas drawn over the scene.
+#include <SDL2/SDL.h>
+#include <stb/stb_image_write.h>
+
+#include "RenderFixture.h"
+#include "TempDir.h"
+#include "platform/core/Log.h"
+#include "platform/core/PlatformEvents.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/render/Texture.h"
+
+namespace sky {
+namespace {
+
+using test::RenderFixture;
+using WindowTest = RenderFixture;
+
+TEST_F(WindowTest, EventsReachListenersAndQuitAsksTheEngineToStop) {
+  std::vector<Uint32> seen;
+  const int id = PlatformEvents::AddListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  world.Frames(1);
+  PlatformEvents::RemoveListener(id);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<Uint32>(SDL_QUIT)), seen.end());
+  EXPECT_TRUE(world.engine().quitRequested());
+}
+
+TEST_F(WindowTest, OnlyOneWindowAtATime) {
+  auto second = Window::Create();
+  ASSERT_FALSE(second.ok());
+  EXPECT_NE(second.error().find("already open"), std::string::npos);
+}
+
+TEST_F(WindowTest, ScreenshotIsWrittenAndReadsBackAsTheFrame) {
+  AddBox({0, 0, 5});
+  world.Frames(1);
+  test::TempDir dir;
+  const std::string path = (dir / "shot.png").string();
+  ASSERT_TRUE(window->SaveScreenshot(path).ok());
+  auto image = Image::LoadPng(path);
+  ASSERT_TRUE(image.ok()) << image.error();
+  EXPECT_EQ(image->width, kWidth);
+  EXPECT_EQ(image->height, kHeight);
+  EXPECT_TRUE(Near(image->At(kWidth / 2, kHeight / 2), kRed));
+  EXPECT_TRUE(Near(image->At(0, 0), kSky));
+  EXPECT_EQ(image->rgba, window->ReadPixels().rgba);
+}
+
+TEST_F(WindowTest, RequestedScreenshotIsTakenBeforeTheFrameIsShown) {
+  test::TempDir dir;
+  const std::string path = (dir / "requested.png").string();
+  AddBox({0, 0, 5});
+  window->RequestScreenshot(path);
+  world.Frames(1);
+  auto image = Image::LoadPng(path);
+  ASSERT_TRUE(image.ok()) << image.error();
+  EXPECT_TRUE(Near(image->At(kWidth / 2, kHeight / 2), kRed));
+}
+
+TEST_F(WindowTest, ScreenshotIntoAMissingFolderFailsNamingTheFile) {
+  world.Frames(1);
+  const Status s = window->SaveScreenshot("/no/such/folder/shot.png");
+  ASSERT_FALSE(s.ok());
+  EXPECT_NE(s.error().find("/no/such/folder/shot.png"), std::string::npos);
+}
+
+// The 2D canvas: pixel rectangles from the bottom-left, over the 3D scene.
+class CanvasTest : public RenderFixture {
+ protected:
+  // Queues 2D drawing for the next frame's interface stage, as the widget layer does.
+  struct Painter : SceneSystem {
+    explicit Painter(Scene& s) : SceneSystem(s) {}
+    std::function<void(Canvas2D&)> paint;
+    void RenderInterface() override {
+      if (paint) paint(*Canvas2D::Current());
+    }
+  };
+  Image Paint(std::function<void(Canvas2D&)> paint) {
+    world.scene().System<Painter>().paint = std::move(paint);
+    return Render();
+  }
+};
+
+TEST_F(CanvasTest, RectanglesCountFromTheBottomLeftAndCoverTheScene) {
+  AddBox({0, 0, 5});
+  const Image image = Paint([](Canvas2D& c) {
+    c.DrawRect({0, 0, 40, 20}, Color(0, 1, 0));                       // bottom-left corner
+    c.DrawRect({kWidth / 2.0f - 5, kHeight / 2.0f - 5, 10, 10}, Color(1, 1, 0));  // over the box
+  });
+  EXPECT_TRUE(Near(image.AtScreen(5, 5), Color(0, 1, 0)));
+  EXPECT_TRUE(Near(image.At(5, 5), kSky));  // the top-left is untouched
+  EXPECT_TRUE(Near(image.AtScreen(kWidth / 2.0f, kHeight / 2.0f), Color(1, 1, 0)));
+  EXPECT_TRUE(Near(image.AtScreen(39.5f, 19.5f), Color(0, 1, 0)));
+  EXPECT_TRUE(Near(image.AtScreen(40.5f, 5), kSky));
+  EXPECT_EQ(window->lastFrameStats().drawCalls, 2);  // one box, one canvas batch
+}
+
+TEST_F(CanvasTest, ClipAndOpacityNest) {
+  const Image image = Paint([](Canvas2D& c) {
+    c.PushClip({0, 0, 100, 100});
+    c.PushClip({50, 0, 100, 100});  // intersected: x 50..100
+    c.DrawRect({0, 0, 200, 50}, Color(1, 1, 1));
+    c.PopClip();
+    c.PopClip();
+    c.PushOpacity(0.5f);
+    c.PushOpacity(0.5f);
+    c.DrawRect({0, 100, 50, 50}, Color(1, 1, 1));  // a quarter white over the sky
+    c.PopOpacity();
+    c.PopOpacity();
+  });
+  EXPECT_TRUE(Near(image.AtScreen(25, 25), kSky));
+  EXPECT_TRUE(Near(image.AtScreen(75, 25), Color(1, 1, 1)));
+  EXPECT_TRUE(Near(image.AtScreen(125, 25), kSky));
+  const Color quarter = Color::Lerp(kSky, Color(1, 1, 1), 0.25f);
+  EXPECT_TRUE(Near(image.AtScreen(25, 125), quarter, 0.02f)) << image.AtScreen(25, 125);
+}
+
+TEST_F(CanvasTest, TexturesShowUprightAndUvPicksPartOfThem) {
+  // 1 x 2 picture: red on top, blue below.
+  const uint8_t pixels[] = {255, 0, 0, 255, 0, 0, 255, 255};
+  auto texture = Texture::FromPixels(1, 2, pixels, {.filter = TextureFilter::Nearest, .mipmaps = false});
+  ASSERT_TRUE(texture.ok()) << texture.error();
+  const Texture* t = texture->get();
+  const Image image = Paint([t](Canvas2D& c) {
+    c.DrawRect({0, 0, 20, 40}, Color::White(), t);
+    c.DrawRect({100, 0, 20, 40}, Color::White(), t, {0, 0, 1, 0.5f});  // the lower half only
+  });
+  EXPECT_TRUE(Near(image.AtScreen(10, 35), kRed));
+  EXPECT_TRUE(Near(image.AtScreen(10, 5), Color(0, 0, 1)));
+  EXPECT_TRUE(Near(image.AtScreen(110, 35), Color(0, 0, 1)));
+}
+
+TEST_F(CanvasTest, TextureFromFileLoadsAPngAndAMissingFileNamesIt) {
+  test::TempDir dir;
+  const std::string path = (dir / "green.png").string();
+  const uint8_t green[] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+  ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 4, green, 8));
+  auto loaded = Texture::FromFile(path);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_EQ((*loaded)->width(), 2);
+  const Texture* t = loaded->get();
+  EXPECT_TRUE(Near(Paint([t](Canvas2D& c) { c.DrawRect({0, 0, 10, 10}, Color::White(), t); }).AtScreen(5, 5),
+                   Color(0, 1, 0)));
+
+  auto missing = Texture::FromFile((dir / "absent.png").string());
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().find("absent.png"), std::string::npos);
+  EXPECT_FALSE(Texture::FromPixels(0, 4, green).ok());
+}
+
+TEST(TextureWithoutWindowTest, FailsWithAMessageInsteadOfTouchingGL) {
+  const uint8_t white[] = {255, 255, 255, 255};
+  auto t = Texture::FromPixels(1, 1, white);
+  ASSERT_FALSE(t.ok());
+  EXPECT_NE(t.error().find("no window"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sky
