@@ -20,4 +20,6 @@ void Collider::OnDeactivate() {
   if (auto* world = scene().FindSystem<PhysicsWorld>()) world->RemoveCollider(*this);
 }
 
+void Collider::OnDestroyed() { OnDeactivate(); }
+
 }  // namespace sky

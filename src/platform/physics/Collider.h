@@ -35,6 +35,7 @@ class Collider : public Component {
 
   void OnActivate() override;
   void OnDeactivate() override;
+  void OnDestroyed() override;  // also unregisters: children of a destroyed object are not always deactivated first
 
   // The shape in the collider's own frame (centre not applied), sized by the absolute
   // world scale of its object. Bad field values are reported and replaced by safe ones.

@@ -22,6 +22,8 @@ void ConstantForce::OnDeactivate() {
   if (auto* world = scene().FindSystem<PhysicsWorld>()) world->RemoveConstantForce(*this);
 }
 
+void ConstantForce::OnDestroyed() { OnDeactivate(); }
+
 void ConstantForce::Describe(ComponentType<ConstantForce>& t) {
   t.Field("force", &ConstantForce::force)
       .Field("relativeForce", &ConstantForce::relativeForce)

@@ -18,6 +18,7 @@ class ConstantForce : public Component {
 
   void OnActivate() override;
   void OnDeactivate() override;
+  void OnDestroyed() override;  // also unregisters: children of a destroyed object are not always deactivated first
   static void Describe(ComponentType<ConstantForce>& t);
 };
 

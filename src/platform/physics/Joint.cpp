@@ -12,6 +12,8 @@ void Joint::OnDeactivate() {
   if (auto* world = scene().FindSystem<PhysicsWorld>()) world->RemoveJoint(*this);
 }
 
+void Joint::OnDestroyed() { OnDeactivate(); }
+
 void Joint::Describe(ComponentType<Joint>& t) {
   t.Field("connectedBody", &Joint::connectedBody)
       .Field("connectedAnchor", &Joint::connectedAnchor)

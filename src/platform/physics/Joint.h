@@ -26,6 +26,7 @@ class Joint : public Component {
 
   void OnActivate() override;
   void OnDeactivate() override;
+  void OnDestroyed() override;  // also unregisters: children of a destroyed object are not always deactivated first
   static void Describe(ComponentType<Joint>& t);
 
  private:

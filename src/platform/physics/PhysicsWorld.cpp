@@ -47,9 +47,11 @@ bool IsZero(const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), native_(std::make_unique<Native>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
-  for (JointRecord& r : joints_) DropJoint(r);
-  for (Collider* c : colliders_) c->entry_ = nullptr;
-  while (!entries_.empty()) DestroyEntry(*entries_.back());
+  // The scene's components are gone by now: release the Bullet side only.
+  for (JointRecord& r : joints_)
+    if (r.constraint) native_->world.removeConstraint(r.constraint.get());
+  for (const auto& e : entries_)
+    if (e->inWorld) native_->world.removeCollisionObject(e->native.get());
 }
 
 // ---- registration ----------------------------------------------------------------
@@ -63,6 +65,7 @@ PhysicsEntry& PhysicsWorld::NewEntry(int kind, SceneObject& object, Rigidbody* b
     entry->native = std::make_unique<btRigidBody>(info);
     auto* rb = static_cast<btRigidBody*>(entry->native.get());
     rb->setFlags(rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);  // frozen axes must stay frozen
+    rb->setSleepingThresholds(PhysicsConstants::kSleepLinear, PhysicsConstants::kSleepAngular);
     body->native_ = rb;
   } else {
     entry->native = std::make_unique<btCollisionObject>();

@@ -77,6 +77,8 @@ void Rigidbody::OnDeactivate() {
   if (auto* world = scene().FindSystem<PhysicsWorld>()) world->RemoveBody(*this);
 }
 
+void Rigidbody::OnDestroyed() { OnDeactivate(); }
+
 void Rigidbody::Describe(ComponentType<Rigidbody>& t) {
   t.Field("mass", &Rigidbody::mass)
       .Field("drag", &Rigidbody::drag)

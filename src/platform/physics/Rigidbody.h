@@ -60,6 +60,7 @@ class Rigidbody : public Component {
 
   void OnActivate() override;
   void OnDeactivate() override;
+  void OnDestroyed() override;  // also unregisters: children of a destroyed object are not always deactivated first
   static void Describe(ComponentType<Rigidbody>& t);
 
  private:

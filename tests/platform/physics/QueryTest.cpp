@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "PhysicsFixture.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Layers.h"
+
+namespace sky::test {
+namespace {
+
+bool Has(const std::vector<Collider*>& found, const SceneObject* o) {
+  return std::any_of(found.begin(), found.end(), [&](Collider* c) { return &c->gameObject() == o; });
+}
+
+TEST(QueryTest, RaycastReportsTheNearestHit) {
+  PhysicsFixture f;
+  SceneObject* near = f.Box("Near", {0, 0, 5}, {1, 1, 1});
+  f.Box("Far", {0, 0, 10}, {1, 1, 1});
+  f.Step();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));
+  EXPECT_EQ(&hit.collider->gameObject(), near);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4)) << "short of it";
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1})) << "the other way";
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0})) << "no direction";
+}
+
+TEST(QueryTest, RaycastRespectsLayerMasks) {
+  struct Case {
+    const char* layer;           // the box's layer
+    std::vector<std::string> mask;  // empty: the default mask
+    bool hits;
+  };
+  const Case cases[] = {
+      {"Enemy", {}, true},
+      {"Enemy", {"Enemy"}, true},
+      {"Enemy", {"Player", "Ground"}, false},
+      {"Ignore Raycast", {}, false},
+      {"Ignore Raycast", {"Ignore Raycast"}, true},
+  };
+  for (const Case& c : cases) {
+    PhysicsFixture f;
+    f.Box("Target", {0, 0, 5}, {1, 1, 1})->SetLayer(Layers::NameToLayer(c.layer));
+    f.Step();
+    const LayerMask mask = c.mask.empty() ? Layers::DefaultRaycastMask() : LayerMask::GetMask(c.mask);
+    EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, mask), c.hits) << c.layer << " / " << c.mask.size();
+  }
+}
+
+TEST(QueryTest, RaycastIgnoresTriggersUnlessAsked) {
+  PhysicsFixture f;
+  SceneObject* zone = f.Box("Zone", {0, 0, 3}, {1, 1, 1});
+  zone->GetComponent<BoxCollider>()->isTrigger = true;
+  SceneObject* wall = f.Box("Wall", {0, 0, 6}, {1, 1, 1});
+  f.Step();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(&hit.collider->gameObject(), wall);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, Layers::DefaultRaycastMask(), true));
+  EXPECT_EQ(&hit.collider->gameObject(), zone);
+}
+
+TEST(QueryTest, RayStartingInsideAColliderDoesNotReportIt) {
+  struct Case {
+    const char* shape;
+    void (*make)(SceneObject&);
+    float nearSide;  // z of the surface a ray along +z meets from outside
+  };
+  const Case cases[] = {
+      {"box", [](SceneObject& o) { o.AddComponent<BoxCollider>()->size = {2, 2, 2}; }, -1},
+      {"sphere", [](SceneObject& o) { o.AddComponent<SphereCollider>()->radius = 1; }, -1},
+      {"capsule", [](SceneObject& o) { o.AddComponent<CapsuleCollider>()->height = 3; }, -0.5f},
+      {"mesh cube", [](SceneObject& o) {
+         o.transform().SetLocalScale({2, 2, 2});
+         o.AddComponent<MeshCollider>()->SetPrimitive(MeshPrimitive::Cube);
+       }, -1},
+  };
+  for (const Case& c : cases) {
+    PhysicsFixture f;
+    SceneObject* self = f.world.Create("Self");
+    c.make(*self);
+    SceneObject* wall = f.Box("Wall", {0, 0, 5}, {4, 4, 0.5f});
+    f.Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit)) << c.shape;
+    EXPECT_EQ(&hit.collider->gameObject(), wall) << c.shape;
+    ASSERT_TRUE(Physics::Raycast({0, 0, -4}, {0, 0, 1}, hit)) << c.shape;
+    EXPECT_EQ(&hit.collider->gameObject(), self) << c.shape << ": seen from outside it is hit";
+    EXPECT_NEAR(hit.point.z, c.nearSide, 5e-3f) << c.shape;
+  }
+}
+
+TEST(QueryTest, MeshRaysHitFrontFacesAndReportTheTriangle) {
+  PhysicsFixture f;
+  SceneObject* floor = f.world.Create("Floor");
+  floor->AddComponent<MeshCollider>()->SetPrimitive(MeshPrimitive::Plane);
+  f.Step();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({1, 5, 2}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.distance, 5, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
+  EXPECT_GE(hit.triangleIndex, 0);
+  EXPECT_FALSE(Physics::Raycast({1, -5, 2}, {0, 1, 0})) << "from below the plane's back face";
+}
+
+TEST(QueryTest, LinecastStopsAtItsEnd) {
+  PhysicsFixture f;
+  SceneObject* post = f.Box("Post", {0, 0, 5}, {1, 1, 1});
+  f.Step();
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 4}));
+  ASSERT_TRUE(Physics::Linecast({0, 0, 0}, {0, 0, 6}, hit));
+  EXPECT_EQ(&hit.collider->gameObject(), post);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
+TEST(QueryTest, OverlapSphereFindsCollidersWithAndWithoutTriggers) {
+  PhysicsFixture f;
+  SceneObject* crate = f.Box("Crate", {0.8f, 0, 0}, {0.5f, 0.5f, 0.5f});
+  SceneObject* zone = f.Box("Zone", {-0.8f, 0, 0}, {0.5f, 0.5f, 0.5f});
+  zone->GetComponent<BoxCollider>()->isTrigger = true;
+  SceneObject* far = f.Box("Far", {5, 0, 0}, {0.5f, 0.5f, 0.5f});
+  SceneObject* enemy = f.Ball("Enemy", {0, 0.9f, 0}, 0.3f, false);
+  enemy->SetLayer(Layers::NameToLayer("Enemy"));
+  SceneObject* inside = f.Ball("Inside", {0, 0, 0}, 0.1f, false);  // wholly inside the query
+  f.Step();
+  const auto solid = Physics::OverlapSphere({0, 0, 0}, 0.7f);
+  EXPECT_TRUE(Has(solid, crate));
+  EXPECT_TRUE(Has(solid, enemy));
+  EXPECT_TRUE(Has(solid, inside));
+  EXPECT_FALSE(Has(solid, zone));
+  EXPECT_FALSE(Has(solid, far));
+  const auto all = Physics::OverlapSphere({0, 0, 0}, 0.7f, Layers::DefaultRaycastMask(), true);
+  EXPECT_TRUE(Has(all, zone));
+  EXPECT_EQ(all.size(), solid.size() + 1);
+  const auto enemies = Physics::OverlapSphere({0, 0, 0}, 0.7f, LayerMask::GetMask({"Enemy"}), true);
+  ASSERT_EQ(enemies.size(), 1u);
+  EXPECT_EQ(&enemies.front()->gameObject(), enemy);
+}
+
+TEST(QueryTest, DebugLinesOutlineTheShapes) {
+  PhysicsFixture f;
+  f.Box("Crate", {10, 0, 0}, {1, 1, 1});
+  f.Step();
+  int lines = 0;
+  bool nearCrate = true;
+  Physics::DrawDebug([&](const DebugLine& l) {
+    ++lines;
+    nearCrate = nearCrate && Vector3::Distance(l.from, {10, 0, 0}) < 1.5f;
+  });
+  EXPECT_GE(lines, 12);
+  EXPECT_TRUE(nearCrate);
+}
+
+}  // namespace
+}  // namespace sky::test
