@@ -1,0 +1,30 @@
+#include "platform/ui/UiComponents.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ImageWidget.h"
+#include "platform/ui/InterfaceGroup.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/VirtualButton.h"
+#include "platform/ui/VirtualStick.h"
+
+namespace sky {
+
+void RegisterUiComponents() {
+  auto& r = ComponentRegistry::Global();
+  r.Register<Canvas>("Canvas");
+  r.Register<RectTransform>("RectTransform");
+  r.Register<InterfaceGroup>("InterfaceGroup");
+  r.Register<Panel>("Panel");
+  r.Register<Text>("Text");
+  r.Register<ImageWidget>("Image");
+  r.Register<Slider>("Slider");
+  r.Register<Button>("Button");
+  r.Register<VirtualStick>("VirtualStick");
+  r.Register<VirtualButton>("VirtualButton");
+}
+
+}  // namespace sky
