@@ -26,8 +26,18 @@ V SampleKeys(const std::vector<Key>& keys, float t, V fallback, Mix mix) {
   return mix(a.value, b.value, span > 0 ? (t - a.time) / span : 1.0f);
 }
 
+// Normalised lerp along the shorter arc: keys are close together, where it matches slerp
+// to a fraction of a degree at a fraction of the cost.
+Quaternion NLerp(const Quaternion& a, const Quaternion& b, float t) {
+  const float s = Quaternion::Dot(a, b) < 0 ? -t : t;
+  const float u = 1 - t;
+  const Quaternion q{a.x * u + b.x * s, a.y * u + b.y * s, a.z * u + b.z * s, a.w * u + b.w * s};
+  const float inverseLength = 1.0f / std::sqrt(Quaternion::Dot(q, q));
+  return {q.x * inverseLength, q.y * inverseLength, q.z * inverseLength, q.w * inverseLength};
+}
+
 Quaternion SampleRotation(const std::vector<RotationKey>& keys, float t) {
-  return SampleKeys(keys, t, Quaternion::Identity(), Quaternion::Slerp);
+  return SampleKeys(keys, t, Quaternion::Identity(), NLerp);
 }
 Vector3 SamplePosition(const std::vector<PositionKey>& keys, float t) {
   return SampleKeys(keys, t, Vector3::Zero(), Vector3::Lerp);
