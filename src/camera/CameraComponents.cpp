@@ -1,0 +1,15 @@
+#include "camera/CameraComponents.h"
+
+#include "camera/CameraManager.h"
+#include "camera/Pointer.h"
+#include "platform/scene/TypeInfo.h"
+
+namespace skyswing {
+
+void RegisterCameraComponents() {
+  auto& registry = sky::ComponentRegistry::Global();
+  registry.Register<CameraManager>("CameraManager");
+  registry.Register<Pointer>("Pointer");
+}
+
+}  // namespace skyswing

@@ -1,0 +1,5 @@
+#pragma once
+namespace skyswing {
+// Registers the camera's components (CameraManager, Pointer) with the component registry.
+void RegisterCameraComponents();
+}  // namespace skyswing
