@@ -49,7 +49,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
   Merge();
 }
 
-void ContactTracker::AddManifoldTouches(const btPersistentManifold& m) {
+void ContactTracker::AddManifoldTouches(btPersistentManifold& m) {
   if (m.getNumContacts() == 0) return;
   PhysicsEntry* ea = EntryOf(m.getBody0());
   PhysicsEntry* eb = EntryOf(m.getBody1());
@@ -73,6 +73,10 @@ void ContactTracker::AddManifoldTouches(const btPersistentManifold& m) {
     }
     touches_.push_back(t);
   }
+  // Bullet keeps old points and only refreshes their depth, which for a body passing
+  // through a volume keeps growing on the side it entered. Volumes need this step's
+  // overlap only: start their manifolds afresh.
+  if (trigger) m.clearManifold();
 }
 
 void ContactTracker::Merge() {

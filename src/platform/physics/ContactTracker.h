@@ -51,7 +51,7 @@ class ContactTracker {
     size_t firstTouch = 0, endTouch = 0;  // the step's touches of the pair (collision enter)
   };
 
-  void AddManifoldTouches(const btPersistentManifold& manifold);
+  void AddManifoldTouches(btPersistentManifold& manifold);
   void Merge();
   void DeliverEvent(const Event& e, const std::vector<Touch>& touches);
   bool HasPair(const Collider& a, const Collider& b) const;
