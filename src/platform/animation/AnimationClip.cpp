@@ -106,6 +106,15 @@ Result<OperationArg> ParseEventArgument(const Json& e) {
 }  // namespace
 
 Result<AnimationClip> AnimationClip::Parse(const Json& json, const std::string& file) {
+  // A value of an unexpected JSON kind somewhere deep in the file is still bad data.
+  try {
+    return ParseChecked(json, file);
+  } catch (const Json::exception& e) {
+    return Result<AnimationClip>::Fail(file + ": malformed clip: " + e.what());
+  }
+}
+
+Result<AnimationClip> AnimationClip::ParseChecked(const Json& json, const std::string& file) {
   auto fail = [&](const std::string& message) { return Result<AnimationClip>::Fail(file + ": " + message); };
   if (!json.is_object()) return fail("a clip file holds one JSON object");
   AnimationClip clip;

@@ -63,6 +63,7 @@ class AnimationClip {
   Quaternion RootDeltaRotation(float fromNormalized, float toNormalized) const;
 
  private:
+  static Result<AnimationClip> ParseChecked(const Json& json, const std::string& file);
   Vector3 RootPositionAt(float normalized) const;  // unwrapped: includes whole loops
   Quaternion RootRotationAt(float normalized) const;
 

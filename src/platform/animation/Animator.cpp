@@ -189,19 +189,30 @@ void Animator::SetLayerWeight(int layer, float weight) {
 void Animator::DeliverCallbacks() {
   if (delivering_) return;
   delivering_ = true;
-  for (size_t i = 0; i < layers_.size(); ++i) {
-    while (i < layers_.size() && !layers_[i].callbacks().empty()) {
-      const StateCallback cb = layers_[i].callbacks().front();
-      layers_[i].callbacks().erase(layers_[i].callbacks().begin());
-      const auto& behaviours = layers_[i].Behaviours(cb.state);
-      for (size_t b = 0; b < behaviours.size(); ++b) {
-        if (cb.enter) behaviours[b]->OnStateEnter(*this, cb.info, static_cast<int>(i));
-        else behaviours[b]->OnStateExit(*this, cb.info, static_cast<int>(i));
-        if (i >= layers_.size()) break;  // the controller was replaced by the callback
-      }
-    }
+  // A callback may queue more on any layer (Play on another layer): go round until quiet.
+  for (bool queued = true; queued;) {
+    queued = false;
+    for (size_t i = 0; i < layers_.size(); ++i) queued = DeliverLayerCallbacks(i) || queued;
   }
   delivering_ = false;
+}
+
+bool Animator::DeliverLayerCallbacks(size_t i) {
+  bool any = false;
+  const AnimatorController* controllerBefore = bound_.get();
+  while (i < layers_.size() && !layers_[i].callbacks().empty()) {
+    any = true;
+    const StateCallback cb = layers_[i].callbacks().front();
+    layers_[i].callbacks().erase(layers_[i].callbacks().begin());
+    const auto& behaviours = layers_[i].Behaviours(cb.state);
+    for (size_t b = 0; b < behaviours.size(); ++b) {
+      if (cb.enter) behaviours[b]->OnStateEnter(*this, cb.info, static_cast<int>(i));
+      else behaviours[b]->OnStateExit(*this, cb.info, static_cast<int>(i));
+      // A callback that set another controller took these behaviours with the old one.
+      if (bound_.get() != controllerBefore) return any;
+    }
+  }
+  return any;
 }
 
 // ---- the frame -------------------------------------------------------------------

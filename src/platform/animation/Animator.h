@@ -143,6 +143,7 @@ class Animator : public Component {
   void BuildRuntime() const;
   void EnsureBones() const;
   void DeliverCallbacks();
+  bool DeliverLayerCallbacks(size_t layer);
   void FireEvents();
   void UpdateRootMotion();
   void WritePose();

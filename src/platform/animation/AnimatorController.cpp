@@ -24,7 +24,12 @@ int AnimatorController::FindParameter(int32_t id) const {
 
 Result<std::shared_ptr<const AnimatorController>> AnimatorController::Parse(const Json& json,
                                                                             const std::string& file) {
-  return AnimatorControllerParser(file).Parse(json);
+  // A value of an unexpected JSON kind somewhere deep in the file is still bad data.
+  try {
+    return AnimatorControllerParser(file).Parse(json);
+  } catch (const Json::exception& e) {
+    return Result<std::shared_ptr<const AnimatorController>>::Fail(file + ": malformed controller: " + e.what());
+  }
 }
 
 }  // namespace sky

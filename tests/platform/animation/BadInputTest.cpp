@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"ctrl.json", "nope.json", "cannot open"}},
         BadFile{"parameter of unknown type", Controller(R"({"name": "x", "type": "vector"})", kIdle + "}"), "",
                 {"ctrl.json", "parameter 'x'", "unknown type 'vector'"}},
+        BadFile{"wrong JSON kind deep inside", Controller("", R"({"name": "Idle", "transitions": [{"to": 5}]})"), "",
+                {"ctrl.json"}},
         BadFile{"not JSON", "{ layers: ", "", {"ctrl.json", "not valid JSON"}}),
     [](const ::testing::TestParamInfo<BadFile>& info) {
       std::string name = info.param.what;

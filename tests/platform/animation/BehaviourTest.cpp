@@ -3,7 +3,10 @@
 // animator, kept for its life.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "AnimationTestSupport.h"
+#include "TempDir.h"
 
 namespace sky {
 namespace {
@@ -64,6 +67,30 @@ TEST_F(BehaviourTest, FieldsComeFromTheControllerAndInstancesLastPerAnimator) {
   EXPECT_EQ(a->GetBehaviours<test::Probe>()[0], mine[0]);
   EXPECT_EQ(mine[0]->entries, 4);  // the first frame and three returns
   EXPECT_EQ(other->GetBehaviours<test::Probe>()[0]->entries, 1);
+}
+
+// Plays a state of the other layer from its entry, as content-driven behaviours may.
+struct CrossLayerPlayer : StateMachineBehaviour {
+  void OnStateEnter(Animator& a, const AnimatorStateInfo&, int layer) override {
+    if (layer == 1) a.Play("B", 0);
+  }
+  static void Describe(Fields<CrossLayerPlayer>&) {}
+};
+
+TEST_F(BehaviourTest, CallbacksQueuedByACallbackAreDeliveredInTheSameFrame) {
+  BehaviourRegistry::Global().Register<CrossLayerPlayer>("CrossLayerPlayer");
+  a->SetEnabled(false);  // only the animator below writes to the journal
+  test::TempDir dir;
+  const std::string path = (dir / "cross.json").string();
+  std::ofstream(path) << R"({"layers": [
+      {"name": "Base", "states": [{"name": "A", "behaviours": [{"type": "Probe", "fields": {"label": "a"}}]},
+                                  {"name": "B", "behaviours": [{"type": "Probe", "fields": {"label": "b"}}]}]},
+      {"name": "Upper", "states": [{"name": "U", "behaviours": [{"type": "CrossLayerPlayer"}]}]}]})";
+  Animator* c = w.Character("", "Cross");
+  ASSERT_TRUE(c->SetController(path).ok());
+  test::Journal().clear();
+  w.world.Frames(1);
+  EXPECT_EQ(test::Journal(), (Lines{"a:enter:A:0", "a:exit:A:0", "b:enter:B:0"}));
 }
 
 }  // namespace
