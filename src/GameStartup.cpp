@@ -5,7 +5,13 @@
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Content.h"
+#include "platform/animation/AnimationComponents.h"
+#include "platform/audio/AudioComponents.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UiComponents.h"
 #include "platform/scene/Layers.h"
 
 #ifndef SKY_CONTENT_DIR
@@ -16,6 +22,11 @@ namespace skyswing {
 
 void RegisterAllComponents() {
   // Each module registers its own component types; registering twice does nothing.
+  sky::RegisterPhysicsComponents();
+  sky::RegisterAnimationComponents();
+  sky::RegisterRenderComponents();
+  sky::RegisterAudioComponents();
+  sky::RegisterUiComponents();
 }
 
 sky::Status LoadProject() {
@@ -33,6 +44,14 @@ void ApplyPlatformOptions(const sky::RunnerOptions& options) {
 
 sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& options) {
   // The window comes first: it pumps the platform's events that the input layer reads.
+  sky::WindowSettings settings;
+  settings.width = options.width;
+  settings.height = options.height;
+  settings.vsync = !options.headless;
+  settings.targetFrameRate = sky::Application::TargetFrameRate();
+  auto window = sky::Window::Create(settings);
+  if (!window) return sky::Status::Fail(window.error());
+  engine.AddModule(std::move(*window));
   auto input = std::make_unique<sky::Input>();
   sky::Input::SetPhoneMode(options.phone);
   engine.AddModule(std::move(input));
@@ -62,6 +81,11 @@ void ApplyTimelineEvent(const sky::TimelineEvent& e) {
 sky::RunnerHooks MakeRunnerHooks(sky::Engine&) {
   sky::RunnerHooks hooks;
   hooks.applyInput = ApplyTimelineEvent;
+  hooks.screenshot = [](const std::string& file) -> sky::Status {
+    sky::Window* window = sky::Window::Current();
+    if (!window) return sky::Status::Fail("no window to take a screenshot of");
+    return window->SaveScreenshot(file);
+  };
   return hooks;
 }
 

@@ -40,7 +40,9 @@ struct LoadContext {
   std::string error;  // set by a codec that fails
   // References are resolved after every object exists; each returns false with error set.
   std::vector<std::function<bool(LoadContext&)>> deferred;
-  std::string where;  // "object 'X', component 'Y', field 'z'" of the field being read
+  std::string where;       // the field being read ("field 'z'", "field 'route.point'")
+  std::string objectPath;  // the object whose component fields are being read
+  std::string componentType;
 
   SceneObject* ResolvePath(const std::string& path) const;
   bool Fail(std::string message) {

@@ -104,6 +104,8 @@ struct Builder {
       }
       if (cj.contains("fields")) {
         ctx.where.clear();
+        ctx.objectPath = path;
+        ctx.componentType = type;
         if (!info->LoadFields(*c, cj["fields"], ctx))
           return Error(path, "component '" + type + "'" + (ctx.where.empty() ? "" : ", " + ctx.where), ctx.error);
       }
@@ -186,6 +188,7 @@ Status Build(Scene& scene, const Json& doc, const std::string& file) {
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     return Status::Fail(file + ": a scene file is an object with an \"objects\" array");
   Builder b(scene, file);
+  if (scene.file().empty()) scene.SetFile(file);
   const bool wasBuilding = scene.building();
   const size_t firstNew = scene.roots().size();
   scene.BeginBuild();
