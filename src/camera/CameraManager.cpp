@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "camera/HitEvent.h"
+#include "character/StateManager.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -12,10 +13,6 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 
-#if __has_include("character/StateManager.h")
-#include "character/StateManager.h"
-#define SKY_CAMERA_HAS_STATE_MANAGER 1
-#endif
 
 namespace skyswing {
 namespace {
@@ -63,9 +60,7 @@ void CameraManager::Start() {
   FindRig();
   if (target) {
     playerRigidbody = target->GetComponent<sky::Rigidbody>();
-#ifdef SKY_CAMERA_HAS_STATE_MANAGER
     states = target->GetComponent<StateManager>();
-#endif
   }
   BuildDefaultState();
   if (addDefualtAsNormal) {
@@ -166,13 +161,7 @@ void CameraManager::SmoothLookInput() {
   }
 }
 
-bool CameraManager::TargetSwinging() const {
-#ifdef SKY_CAMERA_HAS_STATE_MANAGER
-  return states && states->swinging;
-#else
-  return false;
-#endif
-}
+bool CameraManager::TargetSwinging() const { return states && states->swinging; }
 
 void CameraManager::TurnHeading() {
   sky::Transform& root = transform();
