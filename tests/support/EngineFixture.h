@@ -1,6 +1,8 @@
 #pragma once
 // A running engine with an empty scene, in one line: `sky::test::EngineFixture world;`.
 // Frames run at a fixed duration, as in a headless run.
+#include <cmath>
+
 #include "platform/core/Content.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
@@ -22,9 +24,11 @@ class EngineFixture {
   void Frames(int count, float seconds = kFrame) {
     for (int i = 0; i < count; ++i) engine_.RunFrame(seconds);
   }
-  // Runs frames until `seconds` of real frame time have passed.
+  // Runs the whole number of frames nearest to `seconds` (counting frames, not adding
+  // up float time, so 2.5 s at 1/60 s is 150 frames).
   void RunFor(float seconds, float frame = kFrame) {
-    for (float t = 0; t < seconds - 1e-6f; t += frame) engine_.RunFrame(frame);
+    const long count = std::lround(seconds / frame);
+    for (long i = 0; i < count; ++i) engine_.RunFrame(frame);
   }
   SceneObject* Create(const std::string& name, SceneObject* parent = nullptr) {
     return scene().CreateObject(name, parent);
