@@ -94,7 +94,7 @@ void Renderer::Render() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   UpdateGroups(view.frustum);
-  CollectItems(device, view.frustum, stats);
+  CollectItems(device, view, stats);
   DrawItems(device, view, stats);
   DrawLines(device, view, stats);
   DrawParticles(device, view, *camera, stats);
@@ -177,7 +177,7 @@ void Renderer::UpdateGroups(const Frustum& frustum) {
   }
 }
 
-void Renderer::CollectItems(RenderDevice& device, const Frustum& frustum, RenderStats& stats) {
+void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats& stats) {
   items_.clear();
   for (MeshRenderer* r : meshes_) {
     r->visible_ = false;
@@ -194,7 +194,8 @@ void Renderer::CollectItems(RenderDevice& device, const Frustum& frustum, Render
     }
     if (!mesh || mesh->indexCount() == 0) continue;
     const Matrix4 world = r->transform().localToWorldMatrix();
-    if (!frustum.Sees(world.MultiplyPoint(mesh->boundsCenter()), mesh->boundsRadius() * MaxScale(world))) {
+    const Vector3 centre = world.MultiplyPoint(mesh->boundsCenter());
+    if (!view.frustum.Sees(centre, mesh->boundsRadius() * MaxScale(world))) {
       ++stats.meshesCulled;
       continue;
     }
@@ -203,7 +204,7 @@ void Renderer::CollectItems(RenderDevice& device, const Frustum& frustum, Render
       if (const Texture* t = device.TextureFile(r->material.texture,
                                                 "mesh renderer on '" + r->gameObject().Path() + "', field 'material.texture'"))
         texture = t->id();
-    Item item{mesh, texture, r->material.transparent(), {}};
+    Item item{mesh, texture, r->material.transparent(), (centre - view.cameraPosition).SqrMagnitude(), {}};
     std::memcpy(item.instance.model, world.m, sizeof(world.m));
     const Color& c = r->material.color;
     const Color& e = r->material.emissive;
@@ -220,7 +221,10 @@ void Renderer::DrawItems(RenderDevice& device, const View& view, RenderStats& st
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.transparent != b.transparent) return b.transparent;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.texture < b.texture;
+    if (a.texture != b.texture) return a.texture < b.texture;
+    // Near to far inside a batch, so hidden fragments fail the depth test before shading;
+    // blended ones far to near, so they layer correctly.
+    return a.transparent ? a.depth > b.depth : a.depth < b.depth;
   });
   instances_.clear();
   for (const Item& item : items_) instances_.push_back(item.instance);

@@ -55,6 +55,7 @@ class Renderer : public SceneSystem {
     const GpuMesh* mesh;
     unsigned texture;
     bool transparent;
+    float depth;  // squared distance from the camera
     Instance instance;
   };
   struct Frustum {
@@ -70,7 +71,7 @@ class Renderer : public SceneSystem {
   void SetFrameUniforms(Shader& lit, const View& view);
   void SetBlobUniforms(Shader& lit, const View& view);
   void UpdateGroups(const Frustum& frustum);
-  void CollectItems(RenderDevice& device, const Frustum& frustum, RenderStats& stats);
+  void CollectItems(RenderDevice& device, const View& view, RenderStats& stats);
   void DrawItems(RenderDevice& device, const View& view, RenderStats& stats);
   void DrawLines(RenderDevice& device, const View& view, RenderStats& stats);
   void DrawParticles(RenderDevice& device, const View& view, const Camera& camera, RenderStats& stats);
