@@ -1,0 +1,21 @@
+#include "character/CharacterComponents.h"
+
+#include "character/HeroModel.h"
+#include "character/InputHandler.h"
+#include "character/StateManager.h"
+#include "character/standin/CombatHandler.h"
+#include "character/standin/Health.h"
+#include "platform/scene/TypeInfo.h"
+
+namespace skyswing {
+
+void RegisterCharacterComponents() {
+  auto& registry = sky::ComponentRegistry::Global();
+  registry.Register<StateManager>("StateManager");
+  registry.Register<InputHandler>("InputHandler");
+  registry.Register<HeroModel>("HeroModel");
+  registry.Register<Health>("Health");
+  registry.Register<CombatHandler>("CombatHandler");
+}
+
+}  // namespace skyswing

@@ -1,0 +1,19 @@
+#include "movement/MovementComponents.h"
+
+#include "movement/AddVelocityASB.h"
+#include "movement/ChangeBoolASB.h"
+#include "movement/CombatASB.h"
+#include "movement/HandleMovement_PLayer.h"
+#include "platform/animation/StateMachineBehaviour.h"
+#include "platform/scene/TypeInfo.h"
+
+namespace skyswing {
+
+void RegisterMovementComponents() {
+  sky::ComponentRegistry::Global().Register<HandleMovement_PLayer>("HandleMovement_PLayer");
+  sky::BehaviourRegistry::Global().Register<AddVelocityASB>("AddVelocityASB");
+  sky::BehaviourRegistry::Global().Register<ChangeBoolASB>("ChangeBoolASB");
+  sky::BehaviourRegistry::Global().Register<CombatASB>("CombatASB");
+}
+
+}  // namespace skyswing
