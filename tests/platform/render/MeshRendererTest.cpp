@@ -30,7 +30,10 @@ TEST_P(PrimitiveTest, EachShapeCoversTheCentreAndLeavesTheCornersAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveTest,
                          ::testing::Values(PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
-                                           PrimitiveType::Cylinder, PrimitiveType::Plane));
+                                           PrimitiveType::Cylinder, PrimitiveType::Plane),
+                         [](const auto& info) {
+                           return std::string(EnumNames<PrimitiveType>::names[static_cast<int>(info.param)]);
+                         });
 
 TEST_F(MeshRendererTest, OnlyFrontFacesAreDrawn) {
   // From inside a box every face is seen from behind.

@@ -66,7 +66,8 @@ TEST_P(OffscreenTest, OffscreenGroupSleepsUnlessToldToKeepUpdating) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flag, OffscreenTest,
-                         ::testing::Values(OffscreenCase{false, false, false}, OffscreenCase{true, true, true}));
+                         ::testing::Values(OffscreenCase{false, false, false}, OffscreenCase{true, true, true}),
+                         [](const auto& info) { return info.param.updateWhenOffscreen ? "Updating" : "Sleeping"; });
 
 }  // namespace
 }  // namespace sky
