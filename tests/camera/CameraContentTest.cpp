@@ -13,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/scene/TemplateRef.h"
 
 namespace skyswing {
@@ -97,6 +98,21 @@ TEST(CameraRigTemplate, FlatGroundDoesNotPullTheCameraInAtTheDefaultTilt) {
   sky::SceneObject* rig = w.Rig(w.Hero({0, 0, 0}));
   w.world.RunFor(kSettle, sky::Time::kFixedStep);
   EXPECT_NEAR(rig->GetComponent<CameraManager>()->cameraTrans->transform().localPosition().z, -4.5f, 1e-3f);
+}
+
+TEST(CameraRigTemplate, ASceneGivesTheRigItsHeroBeforeTheFirstFrame) {
+  ContentWorld w;
+  const sky::Json doc = sky::Json::parse(R"({"objects": [
+    {"name": "Hero", "layer": "Player", "position": [2, 0, 3], "components": [{"type": "Rigidbody"}]},
+    {"template": "camera/CameraRig.json", "components": [
+      {"type": "CameraManager", "fields": {"target": {"object": "Hero"}}}]}]})");
+  ASSERT_TRUE(sky::SceneFile::Build(w.world.scene(), doc, "scenes/CameraRigTest.json"));
+  w.world.Frames(1, sky::Time::kFixedStep);
+  auto* cam = w.world.scene().FindComponent<CameraManager>();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->target->name(), "Hero");
+  EXPECT_NE(cam->playerRigidbody.get(), nullptr);
+  EXPECT_EQ(cam->targetPosition, Vector3(2, 1.6f, 3));
 }
 
 TEST(PointerArrowTemplate, IsTheScenesPointerAndIsDrawn) {

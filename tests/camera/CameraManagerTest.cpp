@@ -469,6 +469,29 @@ TEST(CameraManager, TheCameraStepsBackOnceTheWallIsGone) {
   EXPECT_NEAR(rig.holderZ(), -4, 1e-3f);
 }
 
+TEST(CameraManager, TheLineOfSightQueryGivesTheFreeLengthOnlyWhenBlocked) {
+  struct Case {
+    const char* name;
+    const char* wallLayer;  // nullptr: nothing in the way
+    float expected;
+  };
+  // Head 1 m above the hero's feet at the origin, camera holder 4 m behind the rig at (0, 1, 0).
+  const Case cases[] = {
+      {"nothing in the way: the active state's distance", nullptr, CameraRig::kHolderZ},
+      {"a wall in the way: the length to the camera", "Obstical", 4},
+      {"an ignore-raycast wall is not in the way", "Ignore Raycast", CameraRig::kHolderZ},
+  };
+  for (const Case& c : cases) {
+    CameraRig rig;
+    rig.root->transform().SetPosition({0, 1, 0});
+    if (c.wallLayer) rig.Box("Wall", {0, 1, -2}, {4, 4, 0.5f}, c.wallLayer);
+    rig.Start();
+    rig.root->transform().SetPosition({0, 1, 0});
+    rig.holder->transform().SetLocalPosition({0, 0, CameraRig::kHolderZ});
+    EXPECT_NEAR(rig.cam->AdjustLineOffSite(), c.expected, 1e-3f) << c.name;
+  }
+}
+
 TEST(CameraManager, OperationsAreCallableByName) {
   CameraRig rig;
   rig.cam->cameraStates = {State("Close", 10, 30, -2, 40)};
