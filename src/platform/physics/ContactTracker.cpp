@@ -42,10 +42,16 @@ void ForEachReceiver(Collider& c, Fn&& fn) {
 }  // namespace
 
 void ContactTracker::Collect(btDispatcher& dispatcher) {
-  touches_.clear();
+  unsorted_.clear();
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) AddManifoldTouches(*dispatcher.getManifoldByIndexInternal(i));
-  std::sort(touches_.begin(), touches_.end(),
-            [](const Touch& x, const Touch& y) { return std::tie(x.keyA, x.keyB) < std::tie(y.keyA, y.keyB); });
+  // Sort small keys, then gather the touches in that order.
+  order_.clear();
+  for (uint32_t i = 0; i < unsorted_.size(); ++i) order_.push_back({unsorted_[i].keyA, unsorted_[i].keyB, i});
+  std::sort(order_.begin(), order_.end(), [](const TouchOrder& x, const TouchOrder& y) {
+    return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB != y.keyB ? x.keyB < y.keyB : x.index < y.index;
+  });
+  touches_.clear();
+  for (const TouchOrder& o : order_) touches_.push_back(unsorted_[o.index]);
   Merge();
 }
 
@@ -71,7 +77,7 @@ void ContactTracker::AddManifoldTouches(btPersistentManifold& m) {
       t.normalTowardA = -t.normalTowardA;
       t.velocityBMinusA = -t.velocityBMinusA;
     }
-    touches_.push_back(t);
+    unsorted_.push_back(t);
   }
   // Bullet keeps old points and only refreshes their depth, which for a body passing
   // through a volume keeps growing on the side it entered. Volumes need this step's

@@ -58,7 +58,13 @@ class ContactTracker {
   static Collision MakeCollision(const std::vector<Touch>& touches, const Event& e, bool forA);
 
   std::vector<Pair> pairs_;  // sorted by (keyA, keyB)
-  std::vector<Touch> touches_;
+  struct TouchOrder {
+    uint64_t keyA, keyB;
+    uint32_t index;  // into touches_
+  };
+  std::vector<Touch> touches_;  // sorted by (keyA, keyB) after Collect
+  std::vector<Touch> unsorted_;
+  std::vector<TouchOrder> order_;
   std::vector<Event> events_;
 };
 

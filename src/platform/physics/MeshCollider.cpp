@@ -1,3 +1,8 @@
+// GCC 12 reports a false -Wrestrict inside std::string's operator+ when the list field
+// codecs (FieldCodec<std::vector<T>>) are inlined here in optimised builds.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 #include "platform/physics/MeshCollider.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
@@ -6,11 +11,16 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/FieldError.h"
 
 namespace sky {
 namespace {
+
+constexpr const char* kPrimitiveNames[] = {"None", "Cube", "Plane", "Quad"};
+constexpr int kPrimitiveCount = static_cast<int>(std::size(kPrimitiveNames));
 
 // Holds the triangle data for as long as the shape that reads it.
 struct MeshData {
@@ -104,6 +114,21 @@ ShapeParams MeshCollider::shapeParams() const {
   return {{3, static_cast<float>(primitive), static_cast<float>(vertices.size()), static_cast<float>(triangles.size()), center.x,
            center.y, center.z, static_cast<float>(revision_)}};
 }
+
+bool FieldCodec<MeshPrimitive>::Load(const Json& j, MeshPrimitive& v, LoadContext& c) {
+  if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < kPrimitiveCount) {
+    v = static_cast<MeshPrimitive>(j.get<int>());
+    return true;
+  }
+  for (int i = 0; j.is_string() && i < kPrimitiveCount; ++i)
+    if (j.get<std::string>() == kPrimitiveNames[i]) {
+      v = static_cast<MeshPrimitive>(i);
+      return true;
+    }
+  return c.Fail(fmt::format("expected one of None, Cube, Plane, Quad, got {}", j.dump()));
+}
+
+Json FieldCodec<MeshPrimitive>::Dump(const MeshPrimitive& v, DumpContext&) { return kPrimitiveNames[static_cast<int>(v)]; }
 
 void MeshCollider::Describe(ComponentType<MeshCollider>& t) {
   DescribeCollider(t);

@@ -16,10 +16,11 @@ enum class MeshPrimitive {
   Quad,   // 1 m × 1 m in the xy plane, facing −z
 };
 
+// In scene files by name ("Cube") or by number.
 template <>
-struct EnumNames<MeshPrimitive> {
-  static constexpr bool defined = true;
-  static constexpr const char* names[] = {"None", "Cube", "Plane", "Quad"};
+struct FieldCodec<MeshPrimitive> {
+  static bool Load(const Json& j, MeshPrimitive& v, LoadContext& c);
+  static Json Dump(const MeshPrimitive& v, DumpContext&);
 };
 
 class MeshCollider : public Collider {

@@ -11,7 +11,7 @@ namespace sky {
 namespace {
 
 bool RelatedBodies(const PhysicsEntry& a, const PhysicsEntry& b) {
-  if (!a.body || !b.body) return false;
+  if (!a.body || !b.body || a.root != b.root) return false;
   if (a.body == b.body) return true;
   const Transform& ta = a.body->transform();
   const Transform& tb = b.body->transform();

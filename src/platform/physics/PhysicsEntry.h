@@ -48,6 +48,7 @@ struct PhysicsEntry {
 
   Kind kind;
   SceneObject* object;             // whose pose the collision object takes
+  const SceneObject* root = nullptr;  // the top of object's hierarchy: bodies of different roots are never related
   Rigidbody* body;                 // Body: the body; Trigger: the body it rides, if any
   std::vector<Collider*> colliders;  // by compound child index; one for Static and Trigger
   std::unique_ptr<btCollisionObject> native;

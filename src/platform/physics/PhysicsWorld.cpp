@@ -72,6 +72,7 @@ PhysicsEntry& PhysicsWorld::NewEntry(int kind, SceneObject& object, Rigidbody* b
   }
   entry->native->setUserPointer(entry.get());
   entry->layer = object.layer();
+  entry->root = &object.transform().root()->gameObject();
   entries_.push_back(std::move(entry));
   writeOrderDirty_ = true;
   return *entries_.back();
@@ -268,6 +269,10 @@ void PhysicsWorld::BuildShape(PhysicsEntry& e) {
     flags |= e.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (e.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e.native->setCollisionFlags(flags);
+    // As Bullet does for its own static bodies: a static solid counts as asleep, so piles
+    // of sleeping bodies on it are not tested again every step. Volumes stay awake: they
+    // must keep seeing sleeping bodies inside them.
+    e.native->forceActivationState(e.kind == Kind::Static ? ISLAND_SLEEPING : ACTIVE_TAG);
   }
   e.state.mass = -1;  // mass properties depend on the shape
   Readd(e);
@@ -377,6 +382,7 @@ void PhysicsWorld::PushPose(PhysicsEntry& e) {
   const uint64_t stamp = e.object->transform().changeStamp();
   if (stamp == e.stamp) return;
   e.stamp = stamp;
+  e.root = &e.object->transform().root()->gameObject();  // moves by code include reparenting
   const btTransform pose = WorldPose(*e.object);
   e.native->setWorldTransform(pose);
   if (e.isDynamic()) {

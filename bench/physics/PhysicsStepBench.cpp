@@ -1,0 +1,186 @@
+// One physics step of a busy scene (500 dynamic bodies falling onto and resting on a
+// static ground, 200 ray casts and 50 overlap spheres per step), through the engine's
+// physics layer and through Bullet driven directly, side by side. Each run of 250 steps
+// (5 s: fall, impact, pile-up, rest) is rebuilt untimed, so both average the same mix.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsConstants.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Layers.h"
+
+namespace {
+
+using sky::Vector3;
+
+constexpr int kBodies = 500;
+constexpr int kRays = 200;
+constexpr int kOverlaps = 50;
+constexpr int kStepsPerRun = 250;
+constexpr int kRuns = 4;  // whole runs per measurement, so both sides average the same steps
+constexpr float kDt = sky::Time::kFixedStep;  // s
+constexpr float kSpacing = 1.5f;              // m between bodies at the start
+constexpr float kOverlapRadius = 1;           // m
+constexpr float kRayHeight = 20;              // m
+
+// The least-disturbed repetition: the machine is shared, and noise only ever adds time.
+double MinOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+Vector3 BodyStart(int i) {
+  // 10 × 10 columns, 5 bodies high, offset by layer so that they tumble.
+  const int layer = i / 100, column = i % 100;
+  return {(column % 10 - 4.5f) * kSpacing + 0.3f * layer, 1 + layer * kSpacing, (column / 10 - 4.5f) * kSpacing};
+}
+Vector3 RayStart(int i) { return {(i % 20 - 9.5f) * 0.75f, kRayHeight, (i / 20 - 4.5f) * 1.5f}; }
+Vector3 OverlapCentre(int i) { return {(i % 10 - 4.5f) * 1.5f, 0.5f, (i / 10 - 2) * 3.0f}; }
+
+// ---- through the engine ----------------------------------------------------------
+
+void BuildEngineScene(sky::Engine& engine) {
+  engine.SwapScene(std::make_unique<sky::Scene>());
+  sky::Scene& scene = engine.scene();
+  sky::SceneObject* ground = scene.CreateObject("Ground");
+  ground->transform().SetPosition({0, -0.5f, 0});
+  ground->AddComponent<sky::BoxCollider>()->size = {100, 1, 100};
+  for (int i = 0; i < kBodies; ++i) {
+    sky::SceneObject* o = scene.CreateObject("Body");
+    o->transform().SetPosition(BodyStart(i));
+    if (i % 2) o->AddComponent<sky::BoxCollider>();
+    else o->AddComponent<sky::SphereCollider>();
+    o->AddComponent<sky::Rigidbody>()->angularDrag = 0;
+  }
+}
+
+void EngineStep(benchmark::State& state) {
+  sky::Layers::ResetToDefaults();
+  sky::Engine engine;
+  int64_t hits = 0, found = 0;
+  int step = kStepsPerRun;
+  for (auto _ : state) {
+    if (step == kStepsPerRun) {
+      state.PauseTiming();
+      BuildEngineScene(engine);
+      step = 0;
+      state.ResumeTiming();
+    }
+    sky::PhysicsWorld& world = engine.scene().System<sky::PhysicsWorld>();
+    world.PhysicsStep(kDt);
+    if (state.range(0) == 0) {
+      ++step;
+      continue;
+    }
+    sky::RaycastHit hit;
+    for (int r = 0; r < kRays; ++r) hits += sky::Physics::Raycast(RayStart(r), {0, -1, 0}, hit, 2 * kRayHeight);
+    for (int o = 0; o < kOverlaps; ++o) found += static_cast<int64_t>(sky::Physics::OverlapSphere(OverlapCentre(o), kOverlapRadius).size());
+    ++step;
+  }
+  state.counters["hits/step"] = benchmark::Counter(static_cast<double>(hits) / static_cast<double>(state.iterations()));
+  state.counters["overlaps/step"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(EngineStep)->ArgName("queries")->Arg(1)->Arg(0)->Iterations(kStepsPerRun * kRuns)->ComputeStatistics("min", MinOf)->Unit(benchmark::kMillisecond);
+
+// ---- Bullet driven directly --------------------------------------------------------
+
+struct RawWorld {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  btBoxShape groundShape{btVector3(50, 0.5f, 50)};
+  btSphereShape sphere{0.5f};
+  btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+  RawWorld() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    Add(groundShape, 0, {0, -0.5f, 0});
+    for (int i = 0; i < kBodies; ++i) {
+      const Vector3 p = BodyStart(i);
+      Add(i % 2 ? static_cast<btCollisionShape&>(box) : sphere, 1, {p.x, p.y, p.z});
+    }
+  }
+  ~RawWorld() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+  }
+  void Add(btCollisionShape& shape, btScalar mass, const btVector3& at) {
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) shape.calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+    info.m_startWorldTransform.setOrigin(at);
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    body->setSleepingThresholds(sky::PhysicsConstants::kSleepLinear, sky::PhysicsConstants::kSleepAngular);
+    world.addRigidBody(body.get());
+    bodies.push_back(std::move(body));
+  }
+};
+
+struct RawOverlap : btCollisionWorld::ContactResultCallback {
+  explicit RawOverlap(const btCollisionObject& q) : query(q) {}
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1, int,
+                           int) override {
+    if (cp.getDistance() > 0) return 0;
+    const btCollisionObject* other = w0->getCollisionObject() == &query ? w1->getCollisionObject() : w0->getCollisionObject();
+    if (std::find(found.begin(), found.end(), other) == found.end()) found.push_back(other);
+    return 0;
+  }
+  const btCollisionObject& query;
+  std::vector<const btCollisionObject*> found;
+};
+
+void BulletStep(benchmark::State& state) {
+  std::unique_ptr<RawWorld> raw;
+  int64_t hits = 0, found = 0;
+  int step = kStepsPerRun;
+  btSphereShape probe(kOverlapRadius);
+  for (auto _ : state) {
+    if (step == kStepsPerRun) {
+      state.PauseTiming();
+      raw.reset();
+      raw = std::make_unique<RawWorld>();
+      step = 0;
+      state.ResumeTiming();
+    }
+    raw->world.stepSimulation(kDt, 0, kDt);
+    if (state.range(0) == 0) {
+      ++step;
+      continue;
+    }
+    for (int r = 0; r < kRays; ++r) {
+      const Vector3 s = RayStart(r);
+      const btVector3 from(s.x, s.y, s.z), to(s.x, s.y - 2 * kRayHeight, s.z);
+      btCollisionWorld::ClosestRayResultCallback ray(from, to);
+      raw->world.rayTest(from, to, ray);
+      hits += ray.hasHit();
+    }
+    for (int o = 0; o < kOverlaps; ++o) {
+      const Vector3 c = OverlapCentre(o);
+      btCollisionObject query;
+      query.setCollisionShape(&probe);
+      query.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
+      RawOverlap overlap(query);
+      raw->world.contactTest(&query, overlap);
+      found += static_cast<int64_t>(overlap.found.size());
+    }
+    ++step;
+  }
+  state.counters["hits/step"] = benchmark::Counter(static_cast<double>(hits) / static_cast<double>(state.iterations()));
+  state.counters["overlaps/step"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BulletStep)->ArgName("queries")->Arg(1)->Arg(0)->Iterations(kStepsPerRun * kRuns)->ComputeStatistics("min", MinOf)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
