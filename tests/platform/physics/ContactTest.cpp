@@ -71,6 +71,19 @@ TEST(ContactTest, KinematicBodyInAStaticTriggerReports) {
   EXPECT_EQ(s.zoneLog->Count("stay"), 2);
 }
 
+TEST(ContactTest, BodyAsleepInsideATriggerKeepsStaying) {
+  TriggerScene s(0);
+  s.f.Ground()->transform().SetPosition({0, -1.5f, 0});  // the ball rests on it, inside the zone
+  PhysicsFixture::Body(s.ball).useGravity = true;
+  constexpr int kSteps = 200;  // 4 s: long enough to fall asleep
+  s.f.Step(kSteps);
+  EXPECT_TRUE(PhysicsFixture::Body(s.ball).IsSleeping());
+  EXPECT_EQ(s.zoneLog->Count("enter"), 1);
+  EXPECT_EQ(s.zoneLog->Count("stay"), kSteps - 1);
+  EXPECT_EQ(s.zoneLog->Count("leave"), 0);
+  EXPECT_EQ(s.ballLog->Count("collision"), 1) << "one landing on the ground";
+}
+
 TEST(ContactTest, EndingAContactInAnyWayLeavesOnceWithoutACrash) {
   struct Case {
     const char* how;
