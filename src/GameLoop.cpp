@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/app/Application.h"
+#include "platform/render/Window.h"
 
 namespace skyswing {
 namespace {
@@ -17,6 +18,7 @@ int RunInteractive(sky::Engine& engine) {
     float seconds = std::chrono::duration<float>(now - last).count();
     last = now;
     if (seconds > kLongestFrame) seconds = kLongestFrame;
+    if (sky::Window* window = sky::Window::Current()) window->SetTargetFrameRate(sky::Application::TargetFrameRate());
     engine.RunFrame(seconds);
   }
   return 0;

@@ -141,7 +141,13 @@ struct FieldCodec<std::vector<V>> {
     v.clear();
     v.resize(j.size());  // sized first: deferred references keep pointing at the elements
     for (size_t i = 0; i < j.size(); ++i)
-      if (!FieldCodec<V>::Load(j[i], v[i], c)) return c.Fail("[" + std::to_string(i) + "]: " + c.error);
+      if (!FieldCodec<V>::Load(j[i], v[i], c)) {
+        std::string message = "[";  // built step by step: GCC 12 warns falsely on a + chain here
+        message += std::to_string(i);
+        message += "]: ";
+        message += c.error;
+        return c.Fail(std::move(message));
+      }
     return true;
   }
   static Json Dump(const std::vector<V>& v, DumpContext& d) {
