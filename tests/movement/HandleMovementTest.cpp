@@ -1,0 +1,210 @@
+#include "movement/HandleMovement_PLayer.h"
+
+#include <gtest/gtest.h>
+
+#include "../character/HeroWorld.h"
+
+namespace skyswing {
+namespace {
+
+using sky::Vector3;
+using test::HeroWorld;
+
+float HorizontalSpeed(const sky::Rigidbody& b) { return HeroWorld::Flat(b.velocity).Magnitude(); }
+
+TEST(HandleMovement, DragIsSixStandingStillOrInCombatAndZeroOtherwise) {
+  struct Case {
+    const char* what;
+    float v;
+    bool airborne, combat;
+    float drag;
+  } cases[] = {
+      {"standing still", 0, false, false, 6},
+      {"walking", 1, false, false, 0},
+      {"in the air without input (forward forced)", 0, true, false, 0},
+      {"walking in combat", 1, false, true, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeroWorld w;
+    w.Stage();
+    if (c.airborne) w.hero->transform().SetPosition({0, 30, 0});
+    if (c.combat) w.anim().SetBool(Statics::onCombat, true);
+    HeroWorld::Axis("Vertical", c.v);
+    w.Steps(2);
+    EXPECT_FLOAT_EQ(w.body().drag, c.drag);
+  }
+}
+
+TEST(HandleMovement, StandingStillBlendsTheVelocityToZeroByTwiceTheStep) {
+  HeroWorld w;
+  w.Stage();
+  w.body().velocity = {3, 0, 0};
+  w.Steps(1);
+  EXPECT_FLOAT_EQ(w.movement().velocityChange, 2);
+  // The blend (factor 2 × 0.02) and then the body's drag of 6.
+  const float expected = 3 * (1 - 2 * HeroWorld::kStep) / (1 + 6 * HeroWorld::kStep);
+  EXPECT_NEAR(w.body().velocity.x, expected, 1e-3f);
+}
+
+TEST(HandleMovement, RunningSpeedNeedsLevelGround) {
+  struct Case {
+    bool runButton;
+    float groundAngle;
+    float speed;
+  } cases[] = {
+      {false, 0, 4},
+      {true, 0, 6},
+      {true, 12, 4},
+      {false, 12, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "run " << c.runButton << ", groundAngle " << c.groundAngle);
+    HeroWorld w;
+    w.Stage();
+    w.states().groundAngle = c.groundAngle;
+    HeroWorld::Button("Fire3", c.runButton);
+    HeroWorld::Axis("Vertical", 1);
+    w.RunFor(3);
+    EXPECT_NEAR(HorizontalSpeed(w.body()), c.speed, 0.05f);
+    EXPECT_NEAR(w.body().velocity.z, c.speed, 0.05f) << "along the camera's forward";
+    EXPECT_FLOAT_EQ(w.movement().velocityChange, 3);
+  }
+}
+
+TEST(HandleMovement, FacingAwayWhileRunningStopsTheHeroUntilItHasTurned) {
+  HeroWorld w;
+  w.Stage(180);
+  HeroWorld::Button("Fire3", true);
+  HeroWorld::Axis("Vertical", 1);
+  w.Steps(2);
+  EXPECT_FALSE(w.states().onAngle_MoveDir);
+  EXPECT_FLOAT_EQ(HorizontalSpeed(w.body()), 0);
+  EXPECT_NE(w.anim().GetFloat(Statics::vertical), 0) << "the locomotion floats still move";
+  w.RunFor(2);
+  EXPECT_GT(Vector3::Dot(w.hero->transform().forward(), Vector3::Forward()), 0.99f);
+  EXPECT_NEAR(w.body().velocity.z, 6, 0.2f);
+}
+
+TEST(HandleMovement, TurnsTowardTheCameraRelativeInputAndKeepsItsFacingWithout) {
+  HeroWorld w;
+  w.Stage();
+  HeroWorld::Axis("Horizontal", 1);
+  w.RunFor(2);
+  EXPECT_GT(w.hero->transform().forward().x, 0.99f);
+  HeroWorld::Axis("Horizontal", 0);
+  w.RunFor(1);
+  EXPECT_GT(w.hero->transform().forward().x, 0.99f);
+  EXPECT_NEAR(w.movement().prevAngle, 90, 0.5f);
+}
+
+TEST(HandleMovement, AWallAheadStopsTheWalkAndTheForwardAnimation) {
+  HeroWorld w;
+  w.Stage();
+  w.Box("Wall", {0, 1, 2.15f}, {4, 2, 0.3f}, "Obstical");
+  HeroWorld::Axis("Vertical", 1);
+  w.RunFor(3);
+  EXPECT_TRUE(w.states().obsticleForward);
+  EXPECT_LT(w.position().z, 2.0f - 0.3f + 0.01f) << "the capsule stays out of the wall";
+  EXPECT_LT(HorizontalSpeed(w.body()), 0.05f);
+  EXPECT_NEAR(w.anim().GetFloat(Statics::vertical), 0, 0.01f);
+}
+
+// Without the dot test a heading change of more than degreeRunThreshold in one step
+// while running is a sharp turn.
+TEST(HandleMovement, ASharpTurnWhileRunningPlaysRunToStop) {
+  HeroWorld w;
+  w.Stage();
+  w.movement().doAngleCheck = true;
+  w.movement().useDot = false;
+  HeroWorld::Button("Fire3", true);
+  HeroWorld::Axis("Vertical", 1);
+  w.RunFor(1);
+  const sky::Quaternion before = w.hero->transform().rotation();
+  HeroWorld::Axis("Horizontal", 0.5f);  // 26.6° off the facing: still running
+  w.Steps(1);
+  EXPECT_TRUE(w.states().run);
+  EXPECT_TRUE(w.anim().GetBool(Statics::special));
+  EXPECT_EQ(w.anim().GetInteger(Statics::specialType), 11);
+  EXPECT_NEAR(sky::Quaternion::Angle(before, w.hero->transform().rotation()), 0, 1e-3f) << "no turn in that step";
+  w.RunFor(0.46f);
+  EXPECT_FALSE(w.anim().GetBool(Statics::special)) << "cleared 0.4 s later";
+}
+
+// With the dot test a reversal would be the sharp turn, but facing more than 50° away
+// from the move direction already stops the run (the angle check), so it never plays.
+TEST(HandleMovement, WithTheDotTestAReversalStopsTheRunBeforeItCountsAsSharp) {
+  HeroWorld w;
+  w.Stage();
+  w.movement().doAngleCheck = true;
+  HeroWorld::Button("Fire3", true);
+  HeroWorld::Axis("Vertical", 1);
+  w.RunFor(1);
+  HeroWorld::Axis("Vertical", -1);
+  w.Steps(1);
+  EXPECT_FALSE(w.states().run);
+  EXPECT_FALSE(w.anim().GetBool(Statics::special));
+}
+
+TEST(HandleMovement, WithTheDefaultsNoSharpTurnSpecialIsPlayed) {
+  HeroWorld w;
+  w.Stage();
+  HeroWorld::Button("Fire3", true);
+  HeroWorld::Axis("Vertical", 1);
+  w.RunFor(1);
+  HeroWorld::Axis("Vertical", -1);
+  w.Steps(1);
+  EXPECT_FALSE(w.anim().GetBool(Statics::special));
+}
+
+// An override of duration `life` runs until the first step whose accumulated time
+// exceeds it, holding the velocity at direction × speed and the input at 0.
+TEST(HandleMovement, VelocityOverrideLastsUntilItsTimerExceedsItsLife) {
+  struct Case {
+    float life;
+    bool clampAtEnd;
+    int steps;  // steps with the override in force
+  } cases[] = {
+      {0.05f, false, 3},
+      {0.05f, true, 3},
+      {0.15f, true, 8},
+      {0.0f, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "life " << c.life << ", clamp " << c.clampAtEnd);
+    HeroWorld w;
+    w.Stage();
+    HeroWorld::Axis("Vertical", 1);
+    w.Steps(1);
+    w.movement().AddVelocity({1, 0, 0}, 5, c.life, c.clampAtEnd);
+    int running = 0;
+    while (w.movement().overrideForces && running < 100) {
+      w.Steps(1);
+      ++running;
+      EXPECT_FLOAT_EQ(w.states().vertical, 0);
+      if (w.movement().overrideForces) {
+        EXPECT_NEAR(w.body().velocity.x, 5, 1e-3f);
+      }
+    }
+    EXPECT_EQ(running, c.steps);
+    EXPECT_NEAR(w.body().velocity.x, c.clampAtEnd ? 0.0f : 5.0f, 1e-3f);
+    EXPECT_FALSE(w.movement().stopVelocity);
+  }
+}
+
+TEST(HandleMovement, ANewOverrideReplacesTheRunningOneAndRestartsItsTimer) {
+  HeroWorld w;
+  w.Stage();
+  w.movement().AddVelocity({1, 0, 0}, 5, 0.1f, true);
+  w.Steps(3);
+  w.movement().AddVelocity({0, 0, 1}, 2, 0.1f, false);
+  EXPECT_FLOAT_EQ(w.movement().forceOverrideTimer, 0);
+  EXPECT_FALSE(w.movement().stopVelocity);
+  ASSERT_LT(HorizontalSpeed(w.body()), 1e-4f) << "the override starts from rest";
+  w.Steps(1);
+  EXPECT_NEAR(w.body().velocity.z, 2, 1e-3f);
+  EXPECT_NEAR(w.body().velocity.x, 0, 1e-3f);
+}
+
+}  // namespace
+}  // namespace skyswing
