@@ -120,7 +120,7 @@ TEST(PointerArrowTemplate, IsTheScenesPointerAndIsDrawn) {
   sky::SceneObject* arrow = w.world.scene().Instantiate(sky::TemplateRef(kArrowTemplate));
   ASSERT_NE(arrow, nullptr);
   EXPECT_EQ(Pointer::Instance(), arrow->GetComponent<Pointer>());
-  EXPECT_EQ(arrow->GetComponentsInChildren<sky::MeshRenderer>().size(), 3u);
+  EXPECT_EQ(arrow->GetComponentsInChildren<sky::MeshRenderer>().size(), 4u);
 }
 
 }  // namespace
