@@ -22,7 +22,7 @@ struct ContactPoint {
 struct Collision {
   Collider* collider = nullptr;    // the other collider
   Rigidbody* rigidbody = nullptr;  // the other body, none when the other collider is static
-  std::vector<ContactPoint> contacts;
+  std::vector<ContactPoint> contacts;  // the deepest point of each pair of shapes in contact
   Vector3 relativeVelocity;        // m/s, the other side's velocity minus this side's, before the step
 
   SceneObject* gameObject() const;  // the other collider's object

@@ -63,26 +63,37 @@ void ContactTracker::AddManifoldTouches(btPersistentManifold& m) {
   const bool trigger = ea->isTrigger() || eb->isTrigger();
   if (!trigger) ea->touching = eb->touching = true;
   const Vector3 relative = StepVelocity(*eb) - StepVelocity(*ea);
+  // Without compound shapes every point is between the same two colliders: one touch,
+  // the deepest point, stands for them all.
+  const bool onePair = !ea->compound && !eb->compound;
+  int deepest = -1;
   for (int p = 0; p < m.getNumContacts(); ++p) {
     const btManifoldPoint& pt = m.getContactPoint(p);
     if (trigger && pt.getDistance() >= 0) continue;  // volumes report true overlaps only
-    Collider* ca = ea->ColliderAt(pt.m_index0);
-    Collider* cb = eb->ColliderAt(pt.m_index1);
-    if (!ca || !cb || ca == cb) continue;
-    Touch t{KeyOf(*ca), KeyOf(*cb), ca, cb, trigger, pt.getDistance(), FromBt(pt.getPositionWorldOnB()),
-            FromBt(pt.m_normalWorldOnB), relative};
-    if (t.keyA > t.keyB) {
-      std::swap(t.keyA, t.keyB);
-      std::swap(t.a, t.b);
-      t.normalTowardA = -t.normalTowardA;
-      t.velocityBMinusA = -t.velocityBMinusA;
-    }
-    unsorted_.push_back(t);
+    if (!onePair) AddTouch(*ea, *eb, pt, trigger, relative);
+    else if (deepest < 0 || pt.getDistance() < m.getContactPoint(deepest).getDistance()) deepest = p;
   }
+  if (deepest >= 0) AddTouch(*ea, *eb, m.getContactPoint(deepest), trigger, relative);
   // Bullet keeps old points and only refreshes their depth, which for a body passing
   // through a volume keeps growing on the side it entered. Volumes need this step's
   // overlap only: start their manifolds afresh.
   if (trigger) m.clearManifold();
+}
+
+void ContactTracker::AddTouch(const PhysicsEntry& ea, const PhysicsEntry& eb, const btManifoldPoint& pt, bool trigger,
+                              const Vector3& velocityBMinusA) {
+  Collider* ca = ea.ColliderAt(pt.m_index0);
+  Collider* cb = eb.ColliderAt(pt.m_index1);
+  if (!ca || !cb || ca == cb) return;
+  Touch t{KeyOf(*ca), KeyOf(*cb), ca, cb, trigger, pt.getDistance(), FromBt(pt.getPositionWorldOnB()), FromBt(pt.m_normalWorldOnB),
+          velocityBMinusA};
+  if (t.keyA > t.keyB) {
+    std::swap(t.keyA, t.keyB);
+    std::swap(t.a, t.b);
+    t.normalTowardA = -t.normalTowardA;
+    t.velocityBMinusA = -t.velocityBMinusA;
+  }
+  unsorted_.push_back(t);
 }
 
 void ContactTracker::Merge() {

@@ -11,6 +11,7 @@
 
 class btDispatcher;
 class btPersistentManifold;
+class btManifoldPoint;
 
 namespace sky {
 
@@ -52,6 +53,8 @@ class ContactTracker {
   };
 
   void AddManifoldTouches(btPersistentManifold& manifold);
+  void AddTouch(const PhysicsEntry& ea, const PhysicsEntry& eb, const btManifoldPoint& point, bool trigger,
+                const Vector3& velocityBMinusA);
   void Merge();
   void DeliverEvent(const Event& e, const std::vector<Touch>& touches);
   bool HasPair(const Collider& a, const Collider& b) const;
