@@ -1,5 +1,6 @@
 #include "camera/CameraManager.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "CameraRig.h"
 #include "camera/HitEvent.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlatformEvents.h"
 
 namespace skyswing {
 namespace {
@@ -288,6 +290,50 @@ TEST(CameraManager, TheSmoothedInputFadesOverAboutTheSmoothingTime) {
   EXPECT_GT(rig.cam->smoothX, 0.5f);  // not at once
   rig.Step(StepsFor(5 * rig.cam->turnSmooth));
   EXPECT_LT(rig.cam->smoothX, 0.1f);
+}
+
+// The mouse as the window reports it: pixels from the top-left of a 1920 x 1080 window.
+void MouseButton(bool down, int x, int y) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  sky::PlatformEvents::Dispatch(e);
+}
+void MouseMove(int x, int y, int dx, int dy) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.xrel = dx;
+  e.motion.yrel = dy;
+  sky::PlatformEvents::Dispatch(e);
+}
+
+TEST(CameraManager, TheMouseLooksOnTheDesktopAndDragsAsAFingerInPhoneMode) {
+  struct Case {
+    sky::RuntimePlatform platform;
+    bool buttonHeld;
+    float expectedX;
+  };
+  const Case cases[] = {
+      {sky::RuntimePlatform::Editor, false, 3},     // 30 pixels of movement, 0.1 axis units each
+      {sky::RuntimePlatform::Android, false, 0},    // phone mode: a hovering mouse is no finger
+      {sky::RuntimePlatform::Android, true, 3},     // phone mode: a drag is, 0.1 per pixel
+  };
+  for (const Case& c : cases) {
+    CameraRig rig(c.platform);
+    rig.Start();
+    constexpr int kHigh = 200;  // pixels from the top: 880 above the bottom edge
+    if (c.buttonHeld) MouseButton(true, 500, kHigh);
+    rig.Step();
+    MouseMove(530, kHigh, 30, 0);
+    rig.Step();
+    EXPECT_FLOAT_EQ(rig.cam->x, c.expectedX) << static_cast<int>(c.platform) << c.buttonHeld;
+    if (c.buttonHeld) MouseButton(false, 530, kHigh);
+    rig.Step();
+  }
 }
 
 TEST(CameraManager, HoldCameraFreezesHeadingAndTiltButNotThePlacement) {
