@@ -11,6 +11,7 @@ const FieldInfo* RecordInfo::Find(std::string_view name) const {
 }
 
 bool RecordInfo::Load(void* object, const Json& j, LoadContext& c) const {
+  if (!j.is_object()) return c.Fail("expected an object of fields, got " + JsonTypeName(j));
   const std::string outer = c.where;
   for (auto it = j.begin(); it != j.end(); ++it) {
     c.where = outer.empty() ? "field '" + it.key() + "'" : outer + "." + it.key();
