@@ -16,6 +16,7 @@ Engine::Engine() : scene_(std::make_unique<Scene>()) {
 }
 
 Engine::~Engine() {
+  scene_->TearDown();  // while it is still the current scene
   scene_.reset();
   modules_.clear();
   if (g_current == this) g_current = nullptr;
@@ -37,7 +38,7 @@ void Engine::ForEachSystem(Fn&& fn) {
 }
 
 void Engine::SwapScene(std::unique_ptr<Scene> scene) {
-  scene_.reset();  // the old scene's destruction callbacks run while it is still current
+  scene_->TearDown();  // the old scene's destruction callbacks run while it is still current
   scene_ = std::move(scene);
   accumulator_ = 0;
   for (auto& m : modules_) m->OnSceneChanged(*scene_);

@@ -11,10 +11,13 @@ namespace sky {
 
 Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
 
-Scene::~Scene() {
+Scene::~Scene() { TearDown(); }
+
+void Scene::TearDown() {
+  if (tearingDown_) return;
   tearingDown_ = true;
   for (auto& e : routines_) e.dead = true;
-  for (auto& root : roots_) DeactivateTree(*root);
+  for (auto& root : roots_) DeactivateTree(*root, true);
   // Destruction callbacks first, while every object still exists, then free the objects.
   std::vector<Component*> all;
   for (const auto& root : roots_) AppendTree(*root, all);
@@ -73,7 +76,7 @@ void Scene::CreateComponent(Component& c) {
   }
 }
 
-void Scene::CallOnTree(SceneObject& object, bool activate) {
+void Scene::CallOnTree(SceneObject& object, bool activate, bool wholeTree) {
   // Components may add components while being called: walk by index.
   for (size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
@@ -90,7 +93,8 @@ void Scene::CallOnTree(SceneObject& object, bool activate) {
   }
   for (size_t i = 0; i < object.children_.size(); ++i) {
     SceneObject& child = *object.children_[i];
-    if (activate ? child.activeInHierarchy_ : !child.activeInHierarchy_) CallOnTree(child, activate);
+    if (wholeTree || (activate ? child.activeInHierarchy_ : !child.activeInHierarchy_))
+      CallOnTree(child, activate, wholeTree);
   }
 }
 
@@ -98,7 +102,7 @@ void Scene::ActivateTree(SceneObject& object) {
   if (!building_ && object.activeInHierarchy_) CallOnTree(object, true);
 }
 
-void Scene::DeactivateTree(SceneObject& object) { CallOnTree(object, false); }
+void Scene::DeactivateTree(SceneObject& object, bool wholeTree) { CallOnTree(object, false, wholeTree); }
 
 void Scene::EndBuild(SceneObject* only) {
   building_ = false;
@@ -350,7 +354,7 @@ void Scene::FlushDestroys() {
 }
 
 void Scene::DestroyNow(SceneObject& object) {
-  DeactivateTree(object);
+  DeactivateTree(object, true);
   std::vector<Component*> comps;
   AppendTree(object, comps);
   for (Component* c : comps) {

@@ -23,6 +23,10 @@ class Scene {
  public:
   explicit Scene(std::string name = "Untitled", int buildIndex = -1);
   ~Scene();
+  // Ends the scene: every component is deactivated and destroyed, then the objects are
+  // freed. The destructor does it if nobody did before.
+  void TearDown();
+  bool tearingDown() const { return tearingDown_; }
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
@@ -95,7 +99,7 @@ class Scene {
   // Structure bookkeeping (used by SceneObject).
   void MarkOrderDirty() { orderDirty_ = true; }
   void ActivateTree(SceneObject& object);  // callbacks for a subtree that became active
-  void DeactivateTree(SceneObject& object);
+  void DeactivateTree(SceneObject& object, bool wholeTree = false);  // wholeTree: also children still active
   void CreateComponent(Component& component);  // creation + activation when its object is active
 
  private:
@@ -124,7 +128,7 @@ class Scene {
   void RebuildOrder();
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& component);
-  void CallOnTree(SceneObject& object, bool activate);
+  void CallOnTree(SceneObject& object, bool activate, bool wholeTree = false);
   static void AppendTree(const SceneObject& o, std::vector<Component*>& out);
   SceneObject* FindByName(const SceneObject& o, std::string_view name) const;
 

@@ -112,6 +112,35 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndHandlesReadNoneAfterTheFrame) {
   EXPECT_EQ(world.scene().Find("A"), nullptr);
 }
 
+TEST_F(LifecycleTest, DestroyAndSceneEndDeactivateChildrenToo) {
+  Recorder* parent = Add("P", "p");
+  Add("C", "c", &parent->gameObject());
+  Calls().clear();
+  world.scene().Destroy(&parent->gameObject());
+  world.scene().FlushDestroys();
+  EXPECT_EQ(Calls(), (Strings{"p:deactivate", "c:deactivate", "p:destroyed", "c:destroyed"}));
+
+  Recorder* other = Add("Q", "q");
+  Add("D", "d", &other->gameObject());
+  Calls().clear();
+  world.scene().TearDown();
+  EXPECT_EQ(Calls(), (Strings{"q:deactivate", "d:deactivate", "q:destroyed", "d:destroyed"}));
+}
+
+bool g_sawItselfCurrent = false;
+struct Witness : Component {
+  void OnDestroyed() override { g_sawItselfCurrent = &Engine::Current().scene() == &scene(); }
+  static void Describe(ComponentType<Witness>&) {}
+};
+
+TEST_F(LifecycleTest, AnEndingSceneIsStillTheCurrentOneDuringItsCallbacks) {
+  world.Create("W")->AddComponent<Witness>();
+  g_sawItselfCurrent = false;
+  world.engine().SwapScene(std::make_unique<Scene>("Next"));
+  EXPECT_TRUE(g_sawItselfCurrent);
+  EXPECT_EQ(world.scene().name(), "Next");
+}
+
 TEST_F(LifecycleTest, DestroyAfterDelayUsesScaledTime) {
   Recorder* r = Add("A", "a");
   Handle<Recorder> comp(r);
