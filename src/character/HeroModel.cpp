@@ -27,10 +27,17 @@ void HeroModel::OnCreate() {
   Dress();
 }
 
-sky::SceneObject* HeroModel::Bone(HumanBone bone) const {
-  sky::Transform* t = transform().Find(sky::HumanBoneName(bone));
-  return t ? &t->gameObject() : nullptr;
+namespace {
+sky::SceneObject* FindBelow(sky::SceneObject& o, std::string_view name) {
+  for (const auto& child : o.children()) {
+    if (child->name() == name) return child.get();
+    if (sky::SceneObject* found = FindBelow(*child, name)) return found;
+  }
+  return nullptr;
 }
+}  // namespace
+
+sky::SceneObject* HeroModel::Bone(HumanBone bone) const { return FindBelow(gameObject(), sky::HumanBoneName(bone)); }
 
 void HeroModel::Dress() {
   const sky::HumanoidProportions& p = proportions;

@@ -72,6 +72,20 @@ TEST(HandleMovement, RunningSpeedNeedsLevelGround) {
   }
 }
 
+// The hero's editor values make two seconds of forward input cover 6 to 7.5 m: the
+// walk blends up to 4 m/s at a rate of 3 per second.
+TEST(HandleMovement, TwoSecondsOfForwardInputWalkSixToSevenAndAHalfMetres) {
+  HeroWorld w;
+  w.Stage();
+  const Vector3 start = w.position();
+  HeroWorld::Axis("Vertical", 1);
+  w.RunFor(2);
+  const float walked = w.position().z - start.z;
+  EXPECT_GE(walked, 6.0f);
+  EXPECT_LE(walked, 7.5f);
+  EXPECT_NEAR(w.position().x, start.x, 0.01f);
+}
+
 TEST(HandleMovement, FacingAwayWhileRunningStopsTheHeroUntilItHasTurned) {
   HeroWorld w;
   w.Stage(180);
