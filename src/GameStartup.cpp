@@ -5,6 +5,10 @@
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Content.h"
+#include "camera/CameraComponents.h"
+#include "character/CharacterComponents.h"
+#include "missions/MissionComponents.h"
+#include "movement/MovementComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/input/Input.h"
@@ -27,6 +31,10 @@ void RegisterAllComponents() {
   sky::RegisterRenderComponents();
   sky::RegisterAudioComponents();
   sky::RegisterUiComponents();
+  skyswing::RegisterCharacterComponents();
+  skyswing::RegisterMovementComponents();
+  skyswing::RegisterCameraComponents();
+  skyswing::RegisterMissionComponents();
 }
 
 sky::Status LoadProject() {

@@ -9,8 +9,13 @@ code=$?
 set -e
 [[ $code -eq 1 ]] || { echo "a bad watch exited $code, not 1"; exit 1; }
 grep -q "no object 'Ghost'" "$out/err.txt" || { echo "no message about the bad watch"; cat "$out/err.txt"; exit 1; }
+# The hero walks and jumps in the yard: two runs give the same dump, byte for byte.
 for name in a b; do
-  "$game" --headless --scene MainMenu --frames 30 --seed 3 --data-dir "$out/data" --dump "$out/$name.json" 2>/dev/null
+  "$game" --headless --scene Playground --frames 150 --seed 3 --data-dir "$out/data" \
+    --input timelines/walk_then_jump.json --dump "$out/$name.json" --every-frame \
+    --watch "Hero/Transform.position" --watch "Hero/StateManager.curState" \
+    --screenshot 100:"$out/$name.png" 2>/dev/null
 done
 cmp "$out/a.json" "$out/b.json"
-grep -q '"scene": "MainMenu"' "$out/a.json"
+grep -q '"scene": "Playground"' "$out/a.json"
+[[ -s "$out/a.png" ]] || { echo "no screenshot"; exit 1; }
