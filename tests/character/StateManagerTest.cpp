@@ -105,7 +105,7 @@ TEST(StateManager, FallbackRaysAreTriedPlusZMinusZPlusXMinusXInThatOrder) {
     w.Steps(1);
     SCOPED_TRACE(strips[first].name);
     EXPECT_TRUE(w.states().onGround);
-    EXPECT_NEAR(w.position().y, strips[first].top, 0.01f);
+    EXPECT_NEAR(w.position().y, strips[first].top + w.states().groundOffset, 0.01f);
   }
 }
 
@@ -117,7 +117,7 @@ TEST(StateManager, TheMainRayWinsOverTheFallbacksAndAllMissingLeavesTheHeroFalli
   w.Steps(1);
   w.Hero({0, 0, 0});
   w.Steps(1);
-  EXPECT_NEAR(w.position().y, 0, 0.01f);
+  EXPECT_NEAR(w.position().y, w.states().groundOffset, 0.01f);
 
   HeroWorld nothing;
   nothing.Camera();
