@@ -60,8 +60,8 @@ class HeroWorld {
     o->AddComponent<sky::BoxCollider>()->size = size;
     return o;
   }
-  // 60 m square, top at y = 0.
-  sky::SceneObject* Ground() { return Box("Ground", {0, -0.5f, 0}, {60, 1, 60}); }
+  // 200 m square, top at y = 0: room for a running jump.
+  sky::SceneObject* Ground() { return Box("Ground", {0, -0.5f, 0}, {200, 1, 200}); }
 
   // The camera rig's root with its follow logic switched off: only its heading counts.
   CameraManager* Camera(float headingDegrees = 0) {

@@ -98,20 +98,65 @@ TEST(Jump, NoTakeOffUnlessEveryConditionHolds) {
   }
 }
 
-TEST(Jump, HoldingTheButtonJumpsAgainOnceReArmedAndGrounded) {
+// With the hero's values a running jump lasts longer than the re-arming, so a held
+// button takes off again right after the landing, once the landing state has handed
+// back locomotion.
+TEST(Jump, HoldingTheButtonJumpsAgainRightAfterTheLanding) {
   HeroWorld w;
   w.Stage();
+  HeroWorld::Axis("Vertical", 1);
   HeroWorld::Button("Jump", true);
   w.Steps(1);
   ASSERT_TRUE(w.states().jumping);
-  int takeOffs = 0;
-  bool wasJumping = true;
-  for (int i = 0; i < 250; ++i) {
+  w.RunFor(0.4f);
+  int landedAt = -1, tookOffAt = -1;
+  for (int step = 0; step < 200 && tookOffAt < 0; ++step) {
     w.Steps(1);
-    if (w.states().jumping && !wasJumping) ++takeOffs;
-    wasJumping = w.states().jumping;
+    if (landedAt < 0 && w.states().onGround) landedAt = step;
+    if (landedAt >= 0 && w.states().jumping) tookOffAt = step;
   }
-  EXPECT_GE(takeOffs, 1);
+  ASSERT_GE(landedAt, 0);
+  ASSERT_GE(tookOffAt, 0);
+  EXPECT_LE(tookOffAt - landedAt, 3);
+}
+
+// The ground flag stays true through the take-off, so without move input the standing
+// drag of 6 brakes the jump velocity for the whole hold: a standing jump is a hop that
+// lands softly, a moving one flies and lands with the moving landing.
+TEST(Jump, TheHoldDragMakesAStandingJumpAHop) {
+  struct Case {
+    const char* what;
+    float v;
+    float maxForwardAfterHold, minForwardAfterHold;
+    int jumpType;
+    const char* landing;
+  } cases[] = {
+      {"standing", 0, 5, 0, 1, "LandSoft"},
+      {"moving", 1, 21, 19, 0, "LandMoving"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeroWorld w;
+    w.Stage();
+    HeroWorld::Axis("Vertical", c.v);
+    HeroWorld::Button("Jump", true);
+    w.Steps(1);
+    HeroWorld::Button("Jump", false);
+    w.RunFor(0.36f);
+    ASSERT_EQ(w.states().curState, StateManager::CharStates::onAir);
+    EXPECT_LT(w.body().velocity.z, c.maxForwardAfterHold);
+    EXPECT_GT(w.body().velocity.z, c.minForwardAfterHold);
+    int steps = 0;
+    while (!w.states().onGround && steps++ < 300) w.Steps(1);
+    ASSERT_TRUE(w.states().onGround);
+    EXPECT_EQ(w.anim().GetInteger(Statics::jumpType), c.jumpType);
+    EXPECT_TRUE(w.anim().GetCurrentAnimatorStateInfo(0).IsName(c.landing) ||
+                w.anim().GetNextAnimatorStateInfo(0).IsName(c.landing));
+    HeroWorld::Axis("Vertical", 0);
+    w.RunFor(1);
+    EXPECT_TRUE(w.anim().GetCurrentAnimatorStateInfo(0).IsName("Locomotion"));
+    EXPECT_TRUE(w.states().onLocomotion);
+  }
 }
 
 }  // namespace
