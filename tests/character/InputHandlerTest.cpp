@@ -151,6 +151,27 @@ TEST(InputHandler, WalkingForcesTheMoveDirectionInAngle) {
   }
 }
 
+// With the game's camera rig: the input handler gives it the hero, the rig follows, and
+// the hero walks along the rig's heading.
+TEST(InputHandler, TheFollowCameraFollowsTheHeroItWalksWith) {
+  HeroWorld w;
+  w.Ground();
+  w.Sounds();
+  w.Steps(1);
+  sky::SceneObject* rig = w.scene().Instantiate(sky::TemplateRef("camera/CameraRig.json"));
+  ASSERT_NE(rig, nullptr);
+  w.Hero({0, 0, 0});
+  w.Steps(5);
+  EXPECT_EQ(CameraManager::singelton->target.get(), w.hero);
+  HeroWorld::Axis("Vertical", 1);
+  w.RunFor(3);
+  const Vector3 heading = rig->transform().forward();
+  const Vector3 walked = HeroWorld::Flat(w.position());
+  EXPECT_GT(walked.Magnitude(), 8);
+  EXPECT_GT(Vector3::Dot(walked.Normalized(), HeroWorld::Flat(heading).Normalized()), 0.99f);
+  EXPECT_LT(Vector3::Distance(HeroWorld::Flat(rig->transform().position()), walked), 2.5f) << "the rig follows";
+}
+
 TEST(InputHandler, ButtonsReachTheStateManager) {
   HeroWorld w;
   w.Stage();
