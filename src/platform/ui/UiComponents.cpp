@@ -8,6 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TouchControls.h"
 #include "platform/ui/VirtualButton.h"
 #include "platform/ui/VirtualStick.h"
 
@@ -25,6 +26,7 @@ void RegisterUiComponents() {
   r.Register<Button>("Button");
   r.Register<VirtualStick>("VirtualStick");
   r.Register<VirtualButton>("VirtualButton");
+  r.Register<TouchControls>("TouchControls");
 }
 
 }  // namespace sky

@@ -1,6 +1,6 @@
 #pragma once
 namespace sky {
 // Registers the interface's components: Canvas, RectTransform, InterfaceGroup, Panel,
-// Text, Image, Slider, Button, VirtualStick, VirtualButton.
+// Text, Image, Slider, Button, VirtualStick, VirtualButton, TouchControls.
 void RegisterUiComponents();
 }  // namespace sky

@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TouchControls.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/VirtualButton.h"
 #include "platform/ui/VirtualStick.h"
@@ -365,6 +366,27 @@ TEST(InterfaceSceneFiles, BindingsAndAssetsLoadFromScenesAndBadOnesAreReportedWi
             (std::vector<std::string>{"Pick 3"}));
   const std::string dump = SceneFile::DumpScene(world.scene()).dump();
   EXPECT_NE(dump.find("\"operation\":\"Pick\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sky
+
+namespace sky {
+namespace {
+
+TEST(TouchControls, ChildrenAreActiveOnlyWhileOnScreenControlsShow) {
+  UiWorld world;
+  SceneObject* controls = world.Create("Controls");
+  SceneObject* label = world.Create("Label", controls);
+  controls->AddComponent<TouchControls>();
+  world.Frames(1);
+  EXPECT_FALSE(label->activeInHierarchy()) << "a desktop shows no on-screen controls";
+  Input::SetPhoneMode(true);
+  world.Frames(1);
+  EXPECT_TRUE(label->activeInHierarchy());
+  Input::SetPhoneMode(false);
+  world.Frames(1);
+  EXPECT_FALSE(label->activeInHierarchy());
 }
 
 }  // namespace
