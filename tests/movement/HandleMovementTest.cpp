@@ -112,6 +112,30 @@ TEST(HandleMovement, TurnsTowardTheCameraRelativeInputAndKeepsItsFacingWithout) 
   EXPECT_NEAR(w.movement().prevAngle, 90, 0.5f);
 }
 
+// In the air the forward input reads 1: the hero turns toward the camera's heading
+// unless it swings, and nothing drives its velocity.
+TEST(HandleMovement, InTheAirTheHeroTurnsButIsNotDrivenAndNotWhileSwinging) {
+  HeroWorld w;
+  w.Ground();
+  w.Camera(90);
+  w.Steps(1);
+  w.Hero({0, 30, 0});
+  w.Steps(1);
+  w.body().useGravity = false;
+  w.states().gravityMultiplier = 0;
+  w.body().velocity = Vector3::Zero();
+  w.states().swinging = true;
+  w.RunFor(1);
+  ASSERT_FALSE(w.states().onLocomotion) << "the animator is in its air states";
+  w.hero->transform().SetRotation(sky::Quaternion::Identity());
+  w.RunFor(1);
+  EXPECT_GT(w.hero->transform().forward().z, 0.99f) << "no turn while swinging";
+  w.states().swinging = false;
+  w.RunFor(2);
+  EXPECT_GT(w.hero->transform().forward().x, 0.99f);
+  EXPECT_LT(w.body().velocity.Magnitude(), 1e-4f);
+}
+
 TEST(HandleMovement, AWallAheadStopsTheWalkAndTheForwardAnimation) {
   HeroWorld w;
   w.Stage();
