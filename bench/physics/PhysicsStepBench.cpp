@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -180,6 +181,73 @@ void BulletStep(benchmark::State& state) {
   state.counters["overlaps/step"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BulletStep)->ArgName("queries")->Arg(1)->Arg(0)->Iterations(kStepsPerRun * kRuns)->ComputeStatistics("min", MinOf)->Unit(benchmark::kMillisecond);
+
+// ---- side by side -----------------------------------------------------------------
+
+// One whole run (kStepsPerRun steps with the queries) of each world, alternating, so that
+// both see the same machine: the shared machine's load drifts more between two separate
+// benchmarks than between two neighbouring runs. Reports the median of the per-pair ratios.
+double TimeEngineRun(sky::Engine& engine) {
+  BuildEngineScene(engine);
+  sky::PhysicsWorld& world = engine.scene().System<sky::PhysicsWorld>();
+  sky::RaycastHit hit;
+  const auto start = std::chrono::steady_clock::now();
+  for (int step = 0; step < kStepsPerRun; ++step) {
+    world.PhysicsStep(kDt);
+    for (int r = 0; r < kRays; ++r) benchmark::DoNotOptimize(sky::Physics::Raycast(RayStart(r), {0, -1, 0}, hit, 2 * kRayHeight));
+    for (int o = 0; o < kOverlaps; ++o) benchmark::DoNotOptimize(sky::Physics::OverlapSphere(OverlapCentre(o), kOverlapRadius));
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double TimeBulletRun() {
+  auto raw = std::make_unique<RawWorld>();
+  btSphereShape probe(kOverlapRadius);
+  const auto start = std::chrono::steady_clock::now();
+  for (int step = 0; step < kStepsPerRun; ++step) {
+    raw->world.stepSimulation(kDt, 0, kDt);
+    for (int r = 0; r < kRays; ++r) {
+      const Vector3 s = RayStart(r);
+      const btVector3 from(s.x, s.y, s.z), to(s.x, s.y - 2 * kRayHeight, s.z);
+      btCollisionWorld::ClosestRayResultCallback ray(from, to);
+      raw->world.rayTest(from, to, ray);
+      benchmark::DoNotOptimize(ray.hasHit());
+    }
+    for (int o = 0; o < kOverlaps; ++o) {
+      const Vector3 c = OverlapCentre(o);
+      btCollisionObject query;
+      query.setCollisionShape(&probe);
+      query.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
+      RawOverlap overlap(query);
+      raw->world.contactTest(&query, overlap);
+      benchmark::DoNotOptimize(overlap.found.size());
+    }
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SideBySide(benchmark::State& state) {
+  sky::Layers::ResetToDefaults();
+  sky::Engine engine;
+  std::vector<double> ratios;
+  double engineSeconds = 0, bulletSeconds = 0;
+  for (auto _ : state) {
+    // Alternate which goes first, so neither always runs on a warmer cache.
+    const bool engineFirst = ratios.size() % 2 == 0;
+    const double a = engineFirst ? TimeEngineRun(engine) : TimeBulletRun();
+    const double b = engineFirst ? TimeBulletRun() : TimeEngineRun(engine);
+    const double ours = engineFirst ? a : b, theirs = engineFirst ? b : a;
+    engineSeconds += ours;
+    bulletSeconds += theirs;
+    ratios.push_back(ours / theirs);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const double steps = static_cast<double>(state.iterations()) * kStepsPerRun;
+  state.counters["ratio_median"] = ratios[ratios.size() / 2];
+  state.counters["ours_ms/step"] = 1000 * engineSeconds / steps;
+  state.counters["bullet_ms/step"] = 1000 * bulletSeconds / steps;
+}
+BENCHMARK(SideBySide)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
