@@ -63,6 +63,13 @@ void BuildEngineScene(sky::Engine& engine) {
   }
 }
 
+// The step's ray casts and overlap spheres through the engine; counts what they found.
+void EngineQueries(int64_t& hits, int64_t& found) {
+  sky::RaycastHit hit;
+  for (int r = 0; r < kRays; ++r) hits += sky::Physics::Raycast(RayStart(r), {0, -1, 0}, hit, 2 * kRayHeight);
+  for (int o = 0; o < kOverlaps; ++o) found += static_cast<int64_t>(sky::Physics::OverlapSphere(OverlapCentre(o), kOverlapRadius).size());
+}
+
 void EngineStep(benchmark::State& state) {
   sky::Layers::ResetToDefaults();
   sky::Engine engine;
@@ -81,9 +88,7 @@ void EngineStep(benchmark::State& state) {
       ++step;
       continue;
     }
-    sky::RaycastHit hit;
-    for (int r = 0; r < kRays; ++r) hits += sky::Physics::Raycast(RayStart(r), {0, -1, 0}, hit, 2 * kRayHeight);
-    for (int o = 0; o < kOverlaps; ++o) found += static_cast<int64_t>(sky::Physics::OverlapSphere(OverlapCentre(o), kOverlapRadius).size());
+    EngineQueries(hits, found);
     ++step;
   }
   state.counters["hits/step"] = benchmark::Counter(static_cast<double>(hits) / static_cast<double>(state.iterations()));
@@ -141,6 +146,26 @@ struct RawOverlap : btCollisionWorld::ContactResultCallback {
   std::vector<const btCollisionObject*> found;
 };
 
+// The same queries on Bullet directly.
+void BulletQueries(RawWorld& raw, btSphereShape& probe, int64_t& hits, int64_t& found) {
+  for (int r = 0; r < kRays; ++r) {
+    const Vector3 s = RayStart(r);
+    const btVector3 from(s.x, s.y, s.z), to(s.x, s.y - 2 * kRayHeight, s.z);
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    raw.world.rayTest(from, to, ray);
+    hits += ray.hasHit();
+  }
+  for (int o = 0; o < kOverlaps; ++o) {
+    const Vector3 c = OverlapCentre(o);
+    btCollisionObject query;
+    query.setCollisionShape(&probe);
+    query.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
+    RawOverlap overlap(query);
+    raw.world.contactTest(&query, overlap);
+    found += static_cast<int64_t>(overlap.found.size());
+  }
+}
+
 void BulletStep(benchmark::State& state) {
   std::unique_ptr<RawWorld> raw;
   int64_t hits = 0, found = 0;
@@ -159,22 +184,7 @@ void BulletStep(benchmark::State& state) {
       ++step;
       continue;
     }
-    for (int r = 0; r < kRays; ++r) {
-      const Vector3 s = RayStart(r);
-      const btVector3 from(s.x, s.y, s.z), to(s.x, s.y - 2 * kRayHeight, s.z);
-      btCollisionWorld::ClosestRayResultCallback ray(from, to);
-      raw->world.rayTest(from, to, ray);
-      hits += ray.hasHit();
-    }
-    for (int o = 0; o < kOverlaps; ++o) {
-      const Vector3 c = OverlapCentre(o);
-      btCollisionObject query;
-      query.setCollisionShape(&probe);
-      query.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
-      RawOverlap overlap(query);
-      raw->world.contactTest(&query, overlap);
-      found += static_cast<int64_t>(overlap.found.size());
-    }
+    BulletQueries(*raw, probe, hits, found);
     ++step;
   }
   state.counters["hits/step"] = benchmark::Counter(static_cast<double>(hits) / static_cast<double>(state.iterations()));
@@ -190,39 +200,26 @@ BENCHMARK(BulletStep)->ArgName("queries")->Arg(1)->Arg(0)->Iterations(kStepsPerR
 double TimeEngineRun(sky::Engine& engine) {
   BuildEngineScene(engine);
   sky::PhysicsWorld& world = engine.scene().System<sky::PhysicsWorld>();
-  sky::RaycastHit hit;
+  int64_t hits = 0, found = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int step = 0; step < kStepsPerRun; ++step) {
     world.PhysicsStep(kDt);
-    for (int r = 0; r < kRays; ++r) benchmark::DoNotOptimize(sky::Physics::Raycast(RayStart(r), {0, -1, 0}, hit, 2 * kRayHeight));
-    for (int o = 0; o < kOverlaps; ++o) benchmark::DoNotOptimize(sky::Physics::OverlapSphere(OverlapCentre(o), kOverlapRadius));
+    EngineQueries(hits, found);
   }
+  benchmark::DoNotOptimize(hits + found);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 double TimeBulletRun() {
   auto raw = std::make_unique<RawWorld>();
   btSphereShape probe(kOverlapRadius);
+  int64_t hits = 0, found = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int step = 0; step < kStepsPerRun; ++step) {
     raw->world.stepSimulation(kDt, 0, kDt);
-    for (int r = 0; r < kRays; ++r) {
-      const Vector3 s = RayStart(r);
-      const btVector3 from(s.x, s.y, s.z), to(s.x, s.y - 2 * kRayHeight, s.z);
-      btCollisionWorld::ClosestRayResultCallback ray(from, to);
-      raw->world.rayTest(from, to, ray);
-      benchmark::DoNotOptimize(ray.hasHit());
-    }
-    for (int o = 0; o < kOverlaps; ++o) {
-      const Vector3 c = OverlapCentre(o);
-      btCollisionObject query;
-      query.setCollisionShape(&probe);
-      query.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
-      RawOverlap overlap(query);
-      raw->world.contactTest(&query, overlap);
-      benchmark::DoNotOptimize(overlap.found.size());
-    }
+    BulletQueries(*raw, probe, hits, found);
   }
+  benchmark::DoNotOptimize(hits + found);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

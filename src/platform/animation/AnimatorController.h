@@ -59,7 +59,7 @@ struct BlendTreeDef {
   std::vector<BlendChild> children;
 };
 
-struct BehaviourSpec {
+struct BehaviourEntry {
   const BehaviourTypeInfo* type = nullptr;
   Json fields;
 };
@@ -74,7 +74,7 @@ struct AnimatorStateDef {
   float speed = 1;
   int speedParameter = -1;  // a float parameter multiplying the speed
   std::vector<AnimatorTransitionDef> transitions;
-  std::vector<BehaviourSpec> behaviours;
+  std::vector<BehaviourEntry> behaviours;
 };
 
 struct AnimatorLayerDef {

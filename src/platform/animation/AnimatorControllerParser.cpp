@@ -220,13 +220,13 @@ bool AnimatorControllerParser::ParseBehaviours(const Json& list, const std::stri
     const std::string type = b.is_object() ? b.value("type", std::string()) : std::string();
     const BehaviourTypeInfo* info = BehaviourRegistry::Global().Find(type);
     if (!info) return Fail(item, "unknown behaviour type " + Quoted(type));
-    BehaviourSpec spec{info, b.value("fields", Json())};
+    BehaviourEntry entry{info, b.value("fields", Json())};
     // Made once here so a bad field is reported with the file, not when an animator starts.
     LoadContext c;
     c.file = file_;
-    if (!BehaviourRegistry::Global().Create(*info, spec.fields, c))
+    if (!BehaviourRegistry::Global().Create(*info, entry.fields, c))
       return Fail(item + ", behaviour " + Quoted(type) + (c.where.empty() ? "" : ", " + c.where), c.error);
-    state.behaviours.push_back(std::move(spec));
+    state.behaviours.push_back(std::move(entry));
   }
   return true;
 }

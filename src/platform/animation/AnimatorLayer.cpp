@@ -14,11 +14,11 @@ constexpr int kMaxEventLoopsPerFrame = 8;  // loops of one clip whose events one
 AnimatorLayer::AnimatorLayer(const AnimatorLayerDef& def, const std::string& owner) : def_(&def), weight_(def.weight) {
   behaviours_.resize(def.states.size());
   for (size_t s = 0; s < def.states.size(); ++s) {
-    for (const BehaviourSpec& spec : def.states[s].behaviours) {
+    for (const BehaviourEntry& entry : def.states[s].behaviours) {
       LoadContext c;
-      auto b = BehaviourRegistry::Global().Create(*spec.type, spec.fields, c);
+      auto b = BehaviourRegistry::Global().Create(*entry.type, entry.fields, c);
       if (b) behaviours_[s].push_back(std::move(b));
-      else Log::Error("animator on '{}': behaviour '{}' of state '{}': {}", owner, spec.type->name, def.states[s].name, c.error);
+      else Log::Error("animator on '{}': behaviour '{}' of state '{}': {}", owner, entry.type->name, def.states[s].name, c.error);
     }
   }
   current_.state = def.defaultState;
