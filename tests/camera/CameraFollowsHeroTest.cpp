@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "GameStartup.h"
 #include "EngineFixture.h"
 #include "camera/CameraComponents.h"
 #include "camera/CameraManager.h"
@@ -30,14 +31,7 @@ constexpr float kWalk = 2;  // seconds of "Vertical" held at 1
 
 struct HeroAndRig {
   HeroAndRig() {
-    sky::RegisterPhysicsComponents();
-    sky::RegisterAnimationComponents();
-    sky::RegisterRenderComponents();
-    sky::RegisterAudioComponents();
-    RegisterCharacterComponents();
-    RegisterMovementComponents();
-    RegisterCameraComponents();
-    RegisterMissionComponents();
+    RegisterAllComponents();  // as the game does at start-up
     world.engine().AddModule(std::make_unique<sky::Input>());
     sky::SceneObject* ground = world.Create("Ground");
     ground->SetLayer(sky::Layers::NameToLayer("Ground"));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "GameStartup.h"
 #include "EngineFixture.h"
 #include "camera/CameraComponents.h"
 #include "camera/CameraManager.h"
@@ -37,14 +38,7 @@ class HeroWorld {
   static constexpr float kStep = sky::Time::kFixedStep;  // seconds per frame and step
 
   HeroWorld() {
-    sky::RegisterPhysicsComponents();
-    sky::RegisterAnimationComponents();
-    sky::RegisterRenderComponents();
-    sky::RegisterAudioComponents();
-    RegisterCharacterComponents();
-    RegisterMovementComponents();
-    RegisterCameraComponents();
-    RegisterMissionComponents();
+    RegisterAllComponents();  // as the game does at start-up
     world.engine().AddModule(std::make_unique<sky::Input>());
   }
 
