@@ -7,6 +7,7 @@
 #include "platform/core/Content.h"
 #include "camera/CameraComponents.h"
 #include "character/CharacterComponents.h"
+#include "missions/GameManager.h"
 #include "missions/MissionComponents.h"
 #include "movement/MovementComponents.h"
 #include "platform/animation/AnimationComponents.h"
@@ -48,6 +49,12 @@ void ApplyPlatformOptions(const sky::RunnerOptions& options) {
   if (!options.dataDir.empty()) sky::Application::SetPersistentDataPath(options.dataDir);
   sky::Application::SetHeadless(options.headless);
   if (options.phone) sky::Application::SetPlatform(sky::RuntimePlatform::Android);
+  if (options.level) {
+    // As if the level select had launched it: the gameplay scene plays this level, not
+    // its own start level.
+    GameManager::Instance().CurrentLevel = *options.level;
+    GameManager::Instance().SessionStatus = 1;
+  }
 }
 
 sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& options) {

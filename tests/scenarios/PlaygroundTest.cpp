@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "GameStartup.h"
+#include "missions/GameManager.h"
 #include "TempDir.h"
 #include "platform/automation/HeadlessRunner.h"
 #include "platform/core/Content.h"
@@ -65,6 +66,18 @@ TEST_F(PlaygroundTest, StandingStillTheHeroStaysPut) {
   const sky::Json dump = Run("timelines/stand_still.json", 90);
   const sky::Vector3 start = PositionAt(dump, 0), end = PositionAt(dump, 89);
   EXPECT_LT(sky::Vector3::Distance(start, end), 0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupOptions, LevelIsHandedToTheGameAsIfLaunchedFromTheMenus) {
+  sky::RunnerOptions o;
+  o.level = 7;
+  skyswing::ApplyPlatformOptions(o);
+  EXPECT_EQ(skyswing::GameManager::Instance().CurrentLevel, 7);
+  EXPECT_EQ(skyswing::GameManager::Instance().SessionStatus, 1);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ Result<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args) {
       if (!value(o.scene)) return R::Fail("--scene needs a scene name, index or file");
     } else if (a == "--level") {
       int level = 0;
-      if (!value(v) || !ParseNumber(v, level)) return R::Fail("--level needs a whole number");
+      if (!value(v) || !ParseNumber(v, level) || level < 1) return R::Fail("--level needs a level number from 1");
       o.level = level;
     } else if (a == "--frames") {
       if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0) return R::Fail("--frames needs a whole number of frames");

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Runner, RunnerOptionsErrors,
                                            BadArgs{{"--headless", "--scene", "A", "--screenshot", "x.png"}, "FRAME:FILE.png"},
                                            BadArgs{{"--headless", "--scene", "A", "--watch", "A/B.c"}, "--watch needs --dump"},
                                            BadArgs{{"--scene", "A", "--frames", "10"}, "need --headless"},
-                                           BadArgs{{"--scene"}, "--scene needs"}));
+                                           BadArgs{{"--scene"}, "--scene needs"},
+                                           BadArgs{{"--level", "0"}, "--level needs a level number"}));
 
 TEST(InputTimeline, SortsByFrameAndReadsEveryKind) {
   auto t = InputTimeline::Parse(R"({"events": [
