@@ -61,6 +61,9 @@ void BuildEngineScene(sky::Engine& engine) {
     else o->AddComponent<sky::SphereCollider>();
     o->AddComponent<sky::Rigidbody>()->angularDrag = 0;
   }
+  // Shapes and Bullet bodies are made here, untimed, as RawWorld makes them in its
+  // constructor: otherwise the first timed step would carry building 500 bodies.
+  scene.System<sky::PhysicsWorld>().SyncTransforms();
 }
 
 // The step's ray casts and overlap spheres through the engine; counts what they found.
