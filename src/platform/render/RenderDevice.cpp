@@ -1,3 +1,4 @@
+#include "platform/render/Texture.h"
 #include "platform/render/RenderDevice.h"
 
 #include "platform/core/Log.h"
@@ -22,12 +23,7 @@ Shader BuildOrLog(const char* name, const char* vs, const char* fs) {
 RenderDevice::RenderDevice() : context_(GpuContext::Current()) {
   lit_ = BuildOrLog("lit", Shaders::kLitVertex, Shaders::kLitFragment);
   unlit_ = BuildOrLog("unlit", Shaders::kUnlitVertex, Shaders::kUnlitFragment);
-  const uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  white_ = CreateWhiteTexture();
   glGenBuffers(1, &stream_);
   glGenVertexArrays(1, &streamVao_);
   glGenVertexArrays(1, &streamUvVao_);

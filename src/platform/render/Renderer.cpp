@@ -37,6 +37,29 @@ void PushVertex(std::vector<float>& out, const Vector3& p, const Color& c, float
   out.insert(out.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v});
 }
 
+// Two triangles a-b-c, a-c-d, corners given with their uv.
+struct UvCorner {
+  Vector3 p;
+  Color c;
+  float u, v;
+};
+void PushQuad(std::vector<float>& out, const UvCorner& a, const UvCorner& b, const UvCorner& c, const UvCorner& d) {
+  for (const UvCorner* k : {&a, &b, &c, &a, &c, &d}) PushVertex(out, k->p, k->c, k->u, k->v);
+}
+
+// A stretch of the textured vertex stream drawn with one texture.
+struct StreamRun {
+  unsigned texture;
+  bool round;  // particles without a texture are drawn as soft discs
+  size_t firstFloat, floats;
+};
+
+// Opens a run for texture (and roundness) unless the last one already is that.
+void BeginRun(std::vector<StreamRun>& runs, unsigned texture, bool round, size_t firstFloat) {
+  if (runs.empty() || runs.back().texture != texture || runs.back().round != round)
+    runs.push_back({texture, round, firstFloat, 0});
+}
+
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 float MaxScale(const Matrix4& m) {
@@ -49,6 +72,31 @@ float MaxScale(const Matrix4& m) {
 void UploadStream(RenderDevice& device, const void* data, size_t bytes) {
   glBindBuffer(GL_ARRAY_BUFFER, device.streamBuffer());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+}
+
+// Draws a textured, blended vertex stream run by run.
+void DrawStreamRuns(RenderDevice& device, const Matrix4& viewProj, const std::vector<float>& vertices,
+                    const std::vector<StreamRun>& runs, bool writeDepth, RenderStats& stats) {
+  Shader& unlit = device.unlitShader();
+  if (vertices.empty() || !unlit.id()) return;
+  unlit.Use();
+  unlit.Set("uViewProj", viewProj);
+  unlit.Set("uTexture", 0);
+  UploadStream(device, vertices.data(), vertices.size() * sizeof(float));
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (!writeDepth) glDepthMask(GL_FALSE);
+  glBindVertexArray(device.streamUvVao());
+  glActiveTexture(GL_TEXTURE0);
+  for (const StreamRun& run : runs) {
+    unlit.Set("uRound", run.round ? 1.0f : 0.0f);
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.firstFloat / kFloatsPerUvVertex),
+                 static_cast<GLsizei>(run.floats / kFloatsPerUvVertex));
+    ++stats.drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 template <class T>
@@ -275,11 +323,7 @@ void Renderer::DrawItems(RenderDevice& device, const View& view, RenderStats& st
 }
 
 void Renderer::DrawLines(RenderDevice& device, const View& view, RenderStats& stats) {
-  struct Run {
-    unsigned texture;
-    size_t firstFloat, floats;
-  };
-  std::vector<Run> runs;
+  std::vector<StreamRun> runs;
   vertices_.clear();
   std::vector<LineRenderer*> sorted;
   for (LineRenderer* l : lines_)
@@ -294,7 +338,7 @@ void Renderer::DrawLines(RenderDevice& device, const View& view, RenderStats& st
   }
   for (size_t li = 0; li < sorted.size(); ++li) {
     const LineRenderer& line = *sorted[li];
-    if (runs.empty() || runs.back().texture != textures[li]) runs.push_back({textures[li], vertices_.size(), 0});
+    BeginRun(runs, textures[li], false, vertices_.size());
     const std::vector<Vector3> points = line.WorldPositions();
     const size_t n = points.size();
     std::vector<Vector3> left(n), right(n);
@@ -312,45 +356,19 @@ void Renderer::DrawLines(RenderDevice& device, const View& view, RenderStats& st
     for (size_t i = 0; i + 1 < n; ++i) {
       const float u0 = static_cast<float>(i) / static_cast<float>(n - 1);
       const float u1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
-      PushVertex(vertices_, left[i], colors[i], u0, 1);
-      PushVertex(vertices_, right[i], colors[i], u0, 0);
-      PushVertex(vertices_, right[i + 1], colors[i + 1], u1, 0);
-      PushVertex(vertices_, left[i], colors[i], u0, 1);
-      PushVertex(vertices_, right[i + 1], colors[i + 1], u1, 0);
-      PushVertex(vertices_, left[i + 1], colors[i + 1], u1, 1);
+      PushQuad(vertices_, {left[i], colors[i], u0, 1}, {right[i], colors[i], u0, 0}, {right[i + 1], colors[i + 1], u1, 0},
+               {left[i + 1], colors[i + 1], u1, 1});
       ++stats.lineSegments;
     }
     runs.back().floats = vertices_.size() - runs.back().firstFloat;
   }
-  Shader& unlit = device.unlitShader();
-  if (vertices_.empty() || !unlit.id()) return;
-  unlit.Use();
-  unlit.Set("uViewProj", view.viewProj);
-  unlit.Set("uTexture", 0);
-  unlit.Set("uRound", 0.0f);
-  UploadStream(device, vertices_.data(), vertices_.size() * sizeof(float));
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glBindVertexArray(device.streamUvVao());
-  glActiveTexture(GL_TEXTURE0);
-  for (const Run& run : runs) {
-    glBindTexture(GL_TEXTURE_2D, run.texture);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.firstFloat / kFloatsPerUvVertex),
-                 static_cast<GLsizei>(run.floats / kFloatsPerUvVertex));
-    ++stats.drawCalls;
-  }
-  glDisable(GL_BLEND);
+  DrawStreamRuns(device, view.viewProj, vertices_, runs, true, stats);
 }
 
 void Renderer::DrawParticles(RenderDevice& device, const View& view, const Camera& camera, RenderStats& stats) {
   const Quaternion rot = camera.transform().rotation();
   const Vector3 right = rot * Vector3::Right(), up = rot * Vector3::Up();
-  struct Run {
-    unsigned texture;
-    bool round;
-    size_t firstFloat, floats;
-  };
-  std::vector<Run> runs;
+  std::vector<StreamRun> runs;
   vertices_.clear();
   std::vector<ParticleSystem*> sorted;
   for (ParticleSystem* p : particles_)
@@ -363,43 +381,18 @@ void Renderer::DrawParticles(RenderDevice& device, const View& view, const Camer
                                                 "particle effect on '" + system->gameObject().Path() + "', field 'texture'");
     const unsigned texture = t ? t->id() : device.whiteTexture();
     const bool round = !t;
-    if (runs.empty() || runs.back().texture != texture || runs.back().round != round)
-      runs.push_back({texture, round, vertices_.size(), 0});
+    BeginRun(runs, texture, round, vertices_.size());
     for (const ParticleSystem::Particle& p : system->particles()) {
       const float h = 0.5f * system->SizeAt(p);
       const Color c = system->ColorAt(p);
       const Vector3 a = p.position - right * h - up * h, b = p.position + right * h - up * h;
       const Vector3 d = p.position - right * h + up * h, e = p.position + right * h + up * h;
-      PushVertex(vertices_, a, c, 0, 1);
-      PushVertex(vertices_, b, c, 1, 1);
-      PushVertex(vertices_, e, c, 1, 0);
-      PushVertex(vertices_, a, c, 0, 1);
-      PushVertex(vertices_, e, c, 1, 0);
-      PushVertex(vertices_, d, c, 0, 0);
+      PushQuad(vertices_, {a, c, 0, 1}, {b, c, 1, 1}, {e, c, 1, 0}, {d, c, 0, 0});
       ++stats.particles;
     }
     runs.back().floats = vertices_.size() - runs.back().firstFloat;
   }
-  Shader& unlit = device.unlitShader();
-  if (vertices_.empty() || !unlit.id()) return;
-  unlit.Use();
-  unlit.Set("uViewProj", view.viewProj);
-  unlit.Set("uTexture", 0);
-  UploadStream(device, vertices_.data(), vertices_.size() * sizeof(float));
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);  // particles do not hide each other
-  glBindVertexArray(device.streamUvVao());
-  glActiveTexture(GL_TEXTURE0);
-  for (const Run& run : runs) {
-    unlit.Set("uRound", run.round ? 1.0f : 0.0f);
-    glBindTexture(GL_TEXTURE_2D, run.texture);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.firstFloat / kFloatsPerUvVertex),
-                 static_cast<GLsizei>(run.floats / kFloatsPerUvVertex));
-    ++stats.drawCalls;
-  }
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  DrawStreamRuns(device, view.viewProj, vertices_, runs, false, stats);  // particles do not hide each other
 }
 
 void Renderer::DrawDebugLines(RenderDevice& device, const View& view, RenderStats& stats) {

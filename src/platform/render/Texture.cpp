@@ -8,6 +8,17 @@
 
 namespace sky {
 
+unsigned CreateWhiteTexture() {
+  const uint8_t white[4] = {255, 255, 255, 255};
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return name;
+}
+
 Texture::~Texture() {
   if (id_ && GpuContext::IsLive(context_)) glDeleteTextures(1, &id_);
 }

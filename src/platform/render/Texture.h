@@ -15,6 +15,9 @@
 
 namespace sky {
 
+// A 1x1 white texture (the GL name) for untextured draws; the caller deletes it.
+unsigned CreateWhiteTexture();
+
 enum class TextureFilter { Linear, Nearest };
 enum class TextureWrap { Repeat, Clamp };
 
