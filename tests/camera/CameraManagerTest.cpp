@@ -1,3 +1,4 @@
+#include "InputEvents.h"
 #include "camera/CameraManager.h"
 
 #include <SDL.h>
@@ -292,24 +293,8 @@ TEST(CameraManager, TheSmoothedInputFadesOverAboutTheSmoothingTime) {
   EXPECT_LT(rig.cam->smoothX, 0.1f);
 }
 
-// The mouse as the window reports it: pixels from the top-left of a 1920 x 1080 window.
-void MouseButton(bool down, int x, int y) {
-  SDL_Event e{};
-  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.x = x;
-  e.button.y = y;
-  sky::PlatformEvents::Dispatch(e);
-}
-void MouseMove(int x, int y, int dx, int dy) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.x = x;
-  e.motion.y = y;
-  e.motion.xrel = dx;
-  e.motion.yrel = dy;
-  sky::PlatformEvents::Dispatch(e);
-}
+using sky::test::MouseButton;  // window pixels from the top-left of a 1920 x 1080 window
+using sky::test::MouseMove;
 
 TEST(CameraManager, TheMouseLooksOnTheDesktopAndDragsAsAFingerInPhoneMode) {
   struct Case {

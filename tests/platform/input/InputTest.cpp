@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "InputTestSupport.h"
+#include "InputEvents.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/scene/TypeInfo.h"

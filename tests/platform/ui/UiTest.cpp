@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "../input/InputTestSupport.h"
+#include "InputEvents.h"
 
 #include "EngineFixture.h"
 #include "platform/core/Log.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Synthetic SDL events for the input tests, delivered the way the window delivers them.
+// Synthetic SDL events for tests, delivered the way the window delivers them.
 #include <SDL.h>
 
 #include "platform/core/PlatformEvents.h"
