@@ -66,6 +66,7 @@ size_t Scene::objectCount() const {
 
 void Scene::CreateComponent(Component& c) {
   if (building_ || !c.gameObject().activeInHierarchy()) return;
+  if (!c.started_) firstFramePending_ = true;
   if (!c.created_) {
     c.created_ = true;
     c.OnCreate();
@@ -201,6 +202,10 @@ void Scene::ForEachOrdered(F&& fn) {
 }
 
 void Scene::RunFirstFrameCallbacks() {
+  // Runs twice a frame (before the steps and before the updates): skip the walk when no
+  // component has become eligible since the last one.
+  if (!firstFramePending_) return;
+  firstFramePending_ = false;
   ForEachOrdered([](Component& c) {
     if (!c.started_ && c.created_) {
       c.started_ = true;

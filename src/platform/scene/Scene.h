@@ -138,6 +138,7 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> order_;  // every component in scene order
   bool orderDirty_ = true;
+  bool firstFramePending_ = false;  // a component may still owe its first-frame callback
   bool building_ = false;
   double clock_ = 0;
   int64_t frame_ = 0;
