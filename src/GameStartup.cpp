@@ -18,6 +18,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/scene/Layers.h"
+#include "world/WorldComponents.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"
@@ -36,6 +37,7 @@ void RegisterAllComponents() {
   skyswing::RegisterMovementComponents();
   skyswing::RegisterCameraComponents();
   skyswing::RegisterMissionComponents();
+  skyswing::RegisterWorldComponents();
 }
 
 sky::Status LoadProject() {

@@ -8,7 +8,9 @@
 
 #include "platform/render/GpuMesh.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/RenderTarget.h"
 #include "platform/render/Shader.h"
+#include "platform/render/ShadowMap.h"
 #include "platform/render/Texture.h"
 
 namespace sky {
@@ -33,8 +35,21 @@ class RenderDevice {
   unsigned streamVao() const { return streamVao_; }  // 7 floats a vertex: position, rgba
   unsigned streamUvVao() const { return streamUvVao_; }  // 9 floats: position, rgba, uv
 
+  // The world's shaders and targets (WorldShaders.h, ShadowMap.h, RenderTarget.h).
+  Shader& worldShader() { return world_; }                     // static world geometry
+  Shader& depthInstancedShader() { return depthInstanced_; }   // sun's depth pass, instanced meshes
+  Shader& depthWorldShader() { return depthWorld_; }           // sun's depth pass, world geometry
+  Shader& skyShader() { return sky_; }
+  ShadowMap& shadowMap();                                      // made on first use
+  RenderTarget& lowResolutionTarget() { return lowRes_; }
+  unsigned propBuffer() const { return props_; }               // per-frame prop instances
+
  private:
   Shader lit_, unlit_;
+  Shader world_, depthInstanced_, depthWorld_, sky_;
+  std::unique_ptr<ShadowMap> shadowMap_;
+  RenderTarget lowRes_;
+  unsigned props_ = 0;
   std::map<PrimitiveType, std::unique_ptr<GpuMesh>> primitives_;
   std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshFiles_;
   std::map<std::string, TexturePtr, std::less<>> textureFiles_;

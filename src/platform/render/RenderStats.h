@@ -9,6 +9,10 @@ struct RenderStats {
   int meshesCulled = 0;    // mesh renderers outside the view
   int particles = 0;       // live particles drawn
   int lineSegments = 0;    // line renderer segments and debug lines drawn
+  int chunksDrawn = 0;     // static batch chunks in view
+  int chunksCulled = 0;    // static batch chunks outside the view
+  int propsDrawn = 0;      // static props in the chunks in view
+  int shadowDrawCalls = 0; // the sun's depth pass (also counted in drawCalls)
 
   void Reset() { *this = RenderStats{}; }
 };

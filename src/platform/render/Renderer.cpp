@@ -121,12 +121,14 @@ void Renderer::Render() {
   RenderDevice& device = window->device();
   RenderStats& stats = window->stats();
   Camera* camera = Camera::main();
+  BeginTarget(device, *window);
   const Color sky = camera ? camera->backgroundColor : Camera::kDefaultSky;
   glClearColor(sky.r, sky.g, sky.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera) {
     DebugLines::Clear();
+    EndTarget(device, *window);
     return;
   }
   View view{camera->viewProjectionMatrix(), camera->transform().position(), {}};
@@ -139,15 +141,19 @@ void Renderer::Render() {
       const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
       for (int k = 0; k < 4; ++k) p[k] /= len;
     }
+  DrawSky(device, view, stats);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   UpdateGroups(view.frustum);
   CollectItems(device, view, stats);
+  DrawShadows(device, view, *camera, *window, stats);
+  DrawStatic(device, view, stats);
   DrawItems(device, view, stats);
   DrawLines(device, view, stats);
   DrawParticles(device, view, *camera, stats);
   DrawDebugLines(device, view, stats);
   glBindVertexArray(0);
+  EndTarget(device, *window);
 }
 
 void Renderer::SetFrameUniforms(Shader& lit, const View& view) {
@@ -170,6 +176,7 @@ void Renderer::SetFrameUniforms(Shader& lit, const View& view) {
   lit.Set("uFogRange", Vector2(rs->fogStart, rs->fogEnd));
   lit.Set("uFogOn", rs->fog ? 1.0f : 0.0f);
   SetBlobUniforms(lit, view);
+  SetShadowUniforms(lit);
 }
 
 void Renderer::SetBlobUniforms(Shader& lit, const View& view) {

@@ -1,0 +1,13 @@
+#include "world/WorldComponents.h"
+
+#include "platform/scene/TypeInfo.h"
+#include "world/CityBuilder.h"
+
+namespace skyswing {
+
+void RegisterWorldComponents() {
+  auto& r = sky::ComponentRegistry::Global();
+  r.Register<CityBuilder>("CityBuilder");
+}
+
+}  // namespace skyswing
