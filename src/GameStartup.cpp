@@ -15,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/scene/Layers.h"
@@ -51,6 +52,9 @@ void ApplyPlatformOptions(const sky::RunnerOptions& options) {
   if (!options.dataDir.empty()) sky::Application::SetPersistentDataPath(options.dataDir);
   sky::Application::SetHeadless(options.headless);
   if (options.phone) sky::Application::SetPlatform(sky::RuntimePlatform::Android);
+  // Phones get the light renderer unless the command line asks otherwise.
+  sky::RenderQuality::Set(options.phone ? sky::QualityLevel::Low : sky::QualityLevel::High);
+  if (auto chosen = sky::RenderQuality::Parse(options.quality)) sky::RenderQuality::Set(*chosen);
   if (options.level) {
     // As if the level select had launched it: the gameplay scene plays this level, not
     // its own start level.

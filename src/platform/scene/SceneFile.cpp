@@ -268,25 +268,42 @@ Json DumpScene(const Scene& scene) {
   return {{"name", scene.name()}, {"objects", std::move(objects)}};
 }
 
-Result<Json> ReadWatch(const Scene& scene, const std::string& watch) {
-  using R = Result<Json>;
-  const size_t slash = watch.rfind('/');
-  const size_t dot = watch.find('.', slash == std::string::npos ? 0 : slash);
+namespace {
+
+struct ValuePath {
+  SceneObject* object = nullptr;
+  std::string objectPath, component, field;
+};
+
+// "Path/To/Object/Component.field", with inactive objects found too (walked from the roots).
+Result<ValuePath> FindValue(const Scene& scene, const std::string& path, const char* what) {
+  using R = Result<ValuePath>;
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.find('.', slash == std::string::npos ? 0 : slash);
   if (slash == std::string::npos || dot == std::string::npos)
-    return R::Fail("watch '" + watch + "' is not of the form Object/Component.field");
-  const std::string objectPath = watch.substr(0, slash);
-  const std::string component = watch.substr(slash + 1, dot - slash - 1);
-  const std::string field = watch.substr(dot + 1);
-  // Inactive objects can be watched too: walk the path from the roots.
-  SceneObject* o = nullptr;
-  const std::string first = objectPath.substr(0, objectPath.find('/'));
+    return R::Fail(std::string(what) + " '" + path + "' is not of the form Object/Component.field");
+  ValuePath v{nullptr, path.substr(0, slash), path.substr(slash + 1, dot - slash - 1), path.substr(dot + 1)};
+  const std::string first = v.objectPath.substr(0, v.objectPath.find('/'));
   for (const auto& root : scene.roots()) {
     if (root->name() != first) continue;
-    if (objectPath.find('/') == std::string::npos) o = root.get();
-    else if (Transform* t = root->transform().Find(objectPath.substr(first.size() + 1))) o = &t->gameObject();
-    if (o) break;
+    if (v.objectPath.find('/') == std::string::npos) v.object = root.get();
+    else if (Transform* t = root->transform().Find(v.objectPath.substr(first.size() + 1))) v.object = &t->gameObject();
+    if (v.object) break;
   }
-  if (!o) return R::Fail("watch '" + watch + "': no object '" + objectPath + "'");
+  if (!v.object) return R::Fail(std::string(what) + " '" + path + "': no object '" + v.objectPath + "'");
+  return v;
+}
+
+}  // namespace
+
+Result<Json> ReadWatch(const Scene& scene, const std::string& watch) {
+  using R = Result<Json>;
+  auto found = FindValue(scene, watch, "watch");
+  if (!found) return R::Fail(found.error());
+  SceneObject* o = found->object;
+  const std::string& objectPath = found->objectPath;
+  const std::string& component = found->component;
+  const std::string& field = found->field;
   DumpContext d;
   if (component == "Transform") {
     const Transform& t = o->transform();
@@ -303,6 +320,41 @@ Result<Json> ReadWatch(const Scene& scene, const std::string& watch) {
   const FieldInfo* f = c->typeInfo()->fields.Find(field);
   if (!f) return R::Fail("watch '" + watch + "': component '" + component + "' has no field '" + field + "'");
   return f->dump(c->typeInfo()->cast(c), d);
+}
+
+Status WriteValue(Scene& scene, const std::string& path, const Json& value) {
+  auto found = FindValue(scene, path, "value");
+  if (!found) return Status::Fail(found.error());
+  SceneObject* o = found->object;
+  const std::string label = "value '" + path + "': ";
+  LoadContext c;
+  c.scene = &scene;
+  c.where = "field '" + found->field + "'";
+  if (found->component == "Transform") {
+    Transform& t = o->transform();
+    Vector3 v;
+    Quaternion q;
+    const std::string& f = found->field;
+    const bool isRotation = f == "rotation";
+    if (f != "position" && f != "localPosition" && f != "rotation" && f != "eulerAngles" && f != "localScale")
+      return Status::Fail(label + "Transform has no settable field '" + f + "'");
+    if (isRotation ? !FieldCodec<Quaternion>::Load(value, q, c) : !FieldCodec<Vector3>::Load(value, v, c))
+      return Status::Fail(label + c.error);
+    if (f == "position") t.SetPosition(v);
+    else if (f == "localPosition") t.SetLocalPosition(v);
+    else if (isRotation) t.SetRotation(q);
+    else if (f == "eulerAngles") t.SetRotation(Quaternion::Euler(v));
+    else t.SetLocalScale(v);
+    return {};
+  }
+  Component* comp = o->GetComponentByTypeName(found->component);
+  if (!comp) return Status::Fail(label + "no component '" + found->component + "' on '" + found->objectPath + "'");
+  const FieldInfo* f = comp->typeInfo()->fields.Find(found->field);
+  if (!f) return Status::Fail(label + "component '" + found->component + "' has no field '" + found->field + "'");
+  if (!f->load(comp->typeInfo()->cast(comp), value, c)) return Status::Fail(label + c.error);
+  for (auto& resolve : c.deferred)
+    if (!resolve(c)) return Status::Fail(label + c.error);
+  return {};
 }
 
 }  // namespace sky::SceneFile
