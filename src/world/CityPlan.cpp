@@ -36,6 +36,7 @@ constexpr float kLampSpacing = 24;         // m along a pavement
 constexpr float kLampFromKerb = 0.5f;      // m
 constexpr float kTreeFromKerb = 1.0f;      // m
 constexpr float kBenchFromFacade = 0.7f;   // m
+constexpr float kBenchAfterLamp = 6;       // m along the pavement
 constexpr float kCarLength = 4.6f, kCarGap = 2.5f;  // m
 constexpr float kClearOfCrossing = 9;      // m from an intersection's edge without parked cars
 constexpr float kSpotFromKerb = 1.7f;      // m, pavement spots walk between furniture and facades
@@ -154,8 +155,8 @@ void AddPavementFurniture(PlanRandom& rng, const CitySettings& s, const CityBloc
         q.y = s.kerbHeight;
         out.props.push_back({PropKind::Tree, q, rng.Range(0.0f, 360.0f), rng.Index(3)});
       }
-      if (buildings && rng.Chance(0.25f)) {
-        Vector3 q = side.from + side.along * (t + 6) + side.inward * (s.pavementWidth - kBenchFromFacade);
+      if (buildings && t + kBenchAfterLamp < side.length - s.pavementWidth && rng.Chance(0.25f)) {
+        Vector3 q = side.from + side.along * (t + kBenchAfterLamp) + side.inward * (s.pavementWidth - kBenchFromFacade);
         q.y = s.kerbHeight;
         out.props.push_back({PropKind::Bench, q, yawToRoad, 0});
       }
