@@ -13,6 +13,7 @@ struct RenderStats {
   int chunksCulled = 0;    // static batch chunks outside the view
   int propsDrawn = 0;      // static props in the chunks in view
   int shadowDrawCalls = 0; // the sun's depth pass (also counted in drawCalls)
+  double sceneCpuMs = 0;   // main-thread CPU time of drawing the scene (culling and submission)
 
   void Reset() { *this = RenderStats{}; }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
@@ -99,6 +100,22 @@ void DrawStreamRuns(RenderDevice& device, const Matrix4& viewProj, const std::ve
   glDisable(GL_BLEND);
 }
 
+// Adds the calling thread's CPU time between its making and its end to a total.
+class ThreadCpuTimer {
+ public:
+  explicit ThreadCpuTimer(double& totalMs) : total_(totalMs), start_(Now()) {}
+  ~ThreadCpuTimer() { total_ += Now() - start_; }
+
+ private:
+  static double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  }
+  double& total_;
+  double start_;
+};
+
 template <class T>
 T* FirstEnabled(const std::vector<T*>& list) {
   for (T* t : list)
@@ -120,6 +137,7 @@ void Renderer::Render() {
   ++frame_;
   RenderDevice& device = window->device();
   RenderStats& stats = window->stats();
+  const ThreadCpuTimer timer(stats.sceneCpuMs);
   Camera* camera = Camera::main();
   BeginTarget(device, *window);
   const Color sky = camera ? camera->backgroundColor : Camera::kDefaultSky;

@@ -96,9 +96,14 @@ TEST_P(FacadeTest, WindowsShowOnTheWallAndTheirShareIsLit) {
       if (c.r > 0.6f && c.b < c.r - 0.25f) ++warm;                // lit glass
     }
   EXPECT_GT(bright, 500);
-  if (GetParam() < 1) EXPECT_GT(dark, 300);
-  if (GetParam() == 0) EXPECT_EQ(warm, 0);
-  else EXPECT_GT(warm, 300);
+  if (GetParam() < 1) {
+    EXPECT_GT(dark, 300);
+  }
+  if (GetParam() == 0) {
+    EXPECT_EQ(warm, 0);
+  } else {
+    EXPECT_GT(warm, 300);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(LitShare, FacadeTest, ::testing::Values(0.0f, 1.0f));
