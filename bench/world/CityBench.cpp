@@ -1,18 +1,23 @@
 // The city of "MyGamePlay" through the game's own start-up, on the offscreen driver at
 // 1280 x 720 and high quality:
 //   BM_CityLoad    loading the scene (the district generated from its seed, its static
-//                  batch and colliders) and its first frame (colliders into the physics
-//                  world, chunks onto the GPU); peak resident memory after it
+//                  batch and colliders) and its first two frames (chunks onto the GPU, the
+//                  first physics step with the colliders); resident memory before and after
+//                  it and the process's peak
 //   BM_CityView    a frame seen from the street and from a roof with the hero and 50
 //                  characters in view: draw calls, triangles, and the main thread's CPU
 //                  time of drawing the scene (culling and submission), median of the frames
 //
 //   SDL_VIDEODRIVER=offscreen ./world_bench
+//   GALLIUM_NOOP=1 SDL_VIDEODRIVER=offscreen ./world_bench   (Mesa accepts the GL calls and
+//       draws nothing: the CPU side alone, without the software rasteriser's work)
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -36,6 +41,17 @@ constexpr int kCharacters = 50;
 constexpr int kViewFrames = 120;
 
 double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Resident memory now, from /proc/self/statm (pages).
+double ResidentMb() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  long size = 0, resident = 0;
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 double PeakResidentMb() {
   rusage usage{};
@@ -64,9 +80,12 @@ bool StartEngine(sky::Engine& engine, benchmark::State& state) {
 
 void BM_CityLoad(benchmark::State& state) {
   std::vector<double> loads, firstFrames;
+  double before = 0, after = 0;
   for (auto _ : state) {
     sky::Engine engine;
     if (!StartEngine(engine, state)) return;
+    engine.RunFrame(kFrameSeconds);  // an empty frame: the window's and driver's own memory
+    before = ResidentMb();
     const auto start = std::chrono::steady_clock::now();
     if (sky::Status s = engine.scenes().LoadNow("MyGamePlay"); !s) {
       state.SkipWithError(s.error().c_str());
@@ -74,8 +93,10 @@ void BM_CityLoad(benchmark::State& state) {
     }
     const auto loaded = std::chrono::steady_clock::now();
     engine.RunFrame(kFrameSeconds);
+    engine.RunFrame(kFrameSeconds);  // the first physics step (0.02 s) puts the colliders in the world
     glFinish();
     const auto end = std::chrono::steady_clock::now();
+    after = ResidentMb();
     loads.push_back(Milliseconds(loaded - start));
     firstFrames.push_back(Milliseconds(end - loaded));
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
@@ -83,8 +104,10 @@ void BM_CityLoad(benchmark::State& state) {
   std::sort(loads.begin(), loads.end());
   std::sort(firstFrames.begin(), firstFrames.end());
   state.counters["scene_load_ms"] = loads[loads.size() / 2];
-  state.counters["first_frame_ms"] = firstFrames[firstFrames.size() / 2];
+  state.counters["first_frames_ms"] = firstFrames[firstFrames.size() / 2];
   state.counters["load_total_ms"] = loads[loads.size() / 2] + firstFrames[firstFrames.size() / 2];
+  state.counters["resident_before_mb"] = before;  // the process with its window, before the city
+  state.counters["resident_after_mb"] = after;
   state.counters["peak_resident_mb"] = PeakResidentMb();
 }
 BENCHMARK(BM_CityLoad)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

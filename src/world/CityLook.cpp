@@ -146,9 +146,7 @@ void CityLook::AddProp(sky::StaticBatch& batch, const CityProp& prop) {
       const Color body = Hex(kCarColours[prop.variant % 5]);
       Part(batch, prop, PrimitiveType::Box, {0, 0.6f, 0}, {1.8f, 0.8f, 4.4f}, body);
       Part(batch, prop, PrimitiveType::Box, {0, 1.25f, -0.2f}, {1.6f, 0.55f, 2.4f}, Hex(0x2A3440));
-      for (float x : {-0.8f, 0.8f})
-        for (float z : {-1.4f, 1.4f})
-          Part(batch, prop, PrimitiveType::Cylinder, {x, 0.34f, z}, {0.68f, 0.12f, 0.68f}, Hex(0x1A1B1E));
+      Part(batch, prop, PrimitiveType::Box, {0, 0.2f, 0}, {1.7f, 0.4f, 3.8f}, Hex(0x1A1B1E));  // wheels and underbody
       break;
     }
     case PropKind::Fountain:

@@ -59,6 +59,7 @@ RenderDevice::RenderDevice() : context_(GpuContext::Current()) {
 RenderDevice::~RenderDevice() {
   shadowMap_.reset();
   primitives_.clear();
+  lowDetail_.clear();
   meshFiles_.clear();
   textureFiles_.clear();
   if (!GpuContext::IsLive(context_)) return;
@@ -77,6 +78,12 @@ ShadowMap& RenderDevice::shadowMap() {
 const GpuMesh& RenderDevice::Primitive(PrimitiveType type) {
   auto& slot = primitives_[type];
   if (!slot) slot = std::make_unique<GpuMesh>(Primitives::Make(type));
+  return *slot;
+}
+
+const GpuMesh& RenderDevice::LowDetailPrimitive(PrimitiveType type) {
+  auto& slot = lowDetail_[type];
+  if (!slot) slot = std::make_unique<GpuMesh>(Primitives::MakeLowDetail(type));
   return *slot;
 }
 

@@ -25,6 +25,7 @@ class RenderDevice {
   Shader& litShader() { return lit_; }        // instanced meshes: sun, ambient, fog, blob shadows
   Shader& unlitShader() { return unlit_; }    // coloured vertices: lines, particles, debug lines
   const GpuMesh& Primitive(PrimitiveType type);
+  const GpuMesh& LowDetailPrimitive(PrimitiveType type);  // props of static batches
   // nullptr when the file cannot be loaded; `who` names the asker in the error line.
   const GpuMesh* MeshFile(const std::string& path, const std::string& who);
   const Texture* TextureFile(const std::string& path, const std::string& who);
@@ -50,7 +51,7 @@ class RenderDevice {
   std::unique_ptr<ShadowMap> shadowMap_;
   RenderTarget lowRes_;
   unsigned props_ = 0;
-  std::map<PrimitiveType, std::unique_ptr<GpuMesh>> primitives_;
+  std::map<PrimitiveType, std::unique_ptr<GpuMesh>> primitives_, lowDetail_;
   std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshFiles_;
   std::map<std::string, TexturePtr, std::less<>> textureFiles_;
   unsigned white_ = 0, stream_ = 0, streamVao_ = 0, streamUvVao_ = 0;

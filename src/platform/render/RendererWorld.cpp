@@ -181,6 +181,12 @@ void Renderer::DrawShadows(RenderDevice& device, const View& view, const Camera&
 }
 
 void Renderer::DrawShadowCasters(RenderDevice& device, const sky::Frustum& sunView, RenderStats& stats) {
+  // Built-in shapes cast their shadow with fewer facets: the map's texels are coarser than them.
+  auto caster = [&](const GpuMesh* mesh) -> const GpuMesh& {
+    for (PrimitiveType shape : kPropShapes)
+      if (mesh == &device.Primitive(shape)) return device.LowDetailPrimitive(shape);
+    return *mesh;
+  };
   // The opaque meshes found in view this frame, grouped by mesh.
   std::vector<const Item*> casters;
   for (const Item& item : items_)
@@ -196,7 +202,7 @@ void Renderer::DrawShadowCasters(RenderDevice& device, const sky::Frustum& sunVi
         propScratch_.insert(propScratch_.end(), f, f + kFloatsPerInstance);
       ++end;
     }
-    if (!propScratch_.empty()) DrawInstances(device, *casters[start]->mesh, propScratch_, stats);
+    if (!propScratch_.empty()) DrawInstances(device, caster(casters[start]->mesh), propScratch_, stats);
     start = end;
   }
 }
@@ -215,7 +221,7 @@ void Renderer::DrawProps(RenderDevice& device, const sky::Frustum& frustum, Rend
     }
     if (propScratch_.empty()) continue;
     if (!shadowPass) stats.propsDrawn += static_cast<int>(propScratch_.size() / kFloatsPerInstance);
-    DrawInstances(device, device.Primitive(shape), propScratch_, stats);
+    DrawInstances(device, device.LowDetailPrimitive(shape), propScratch_, stats);
   }
 }
 

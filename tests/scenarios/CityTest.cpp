@@ -1,0 +1,95 @@
+// The city of "MyGamePlay" played as the game binary plays it: the hero walks the avenue
+// from the spawn, walks up a kerb onto the pavement and stops against a facade.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "GameStartup.h"
+#include "TempDir.h"
+#include "platform/automation/HeadlessRunner.h"
+#include "platform/core/Content.h"
+#include "platform/scene/FieldCodec.h"
+#include "world/CityPlan.h"
+
+namespace {
+
+using sky::Vector3;
+
+constexpr int kCitySeed = 7;  // MyGamePlay's CityBuilder seed
+
+class CityTest : public ::testing::Test {
+ protected:
+  // Runs MyGamePlay headless for `frames`, walking forward all along, the hero put at `start`.
+  sky::Json Walk(const Vector3& start, int frames) {
+    EXPECT_TRUE(skyswing::LoadProject());
+    sky::Content::SetRoot(SKY_TEST_CONTENT_DIR);
+    skyswing::RegisterAllComponents();
+    sky::RunnerOptions o;
+    o.headless = true;
+    o.scene = "MyGamePlay";
+    o.frames = frames;
+    o.inputTimeline = "timelines/walk_then_jump.json";  // forward from frame 0; the jump comes after these runs
+    o.dumpFile = (tmp / "dump.json").string();
+    o.watches = {"Hero/Transform.position", "Hero/StateManager.onGround"};
+    o.dataDir = (tmp / "data").string();
+    o.width = 320;  // small frames: the walk is what is checked
+    o.height = 240;
+    const std::string at = fmt::format("[{}, {}, {}]", start.x, start.y, start.z);
+    o.assignments = {{"Hero/Transform.position", at},
+                     {"CameraRig/Transform.position", fmt::format("[{}, {}, {}]", start.x, start.y + 1.6f, start.z)}};
+    skyswing::ApplyPlatformOptions(o);
+    sky::Engine engine;
+    EXPECT_TRUE(engine.scenes().LoadBuildList("scenes/build.json"));
+    sky::Status modules = skyswing::AddEngineModules(engine, o);
+    EXPECT_TRUE(modules) << modules.error();
+    sky::HeadlessRunner runner(engine, o, skyswing::MakeRunnerHooks(engine));
+    EXPECT_EQ(runner.Run(), 0) << runner.error();
+    std::ifstream in(o.dumpFile);
+    return sky::Json::parse(in);
+  }
+  static Vector3 End(const sky::Json& dump) {
+    const auto& p = dump["values"]["Hero/Transform.position"];
+    return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+  }
+  sky::test::TempDir tmp;
+};
+
+TEST_F(CityTest, TheHeroWalksTheAvenueFromTheSpawn) {
+  const skyswing::CityPlan plan = skyswing::GenerateCity({.seed = kCitySeed});
+  const Vector3 spawn = plan.FindSpot("Spawn")->position;
+  const sky::Json dump = Walk(spawn, 110);  // under two seconds of walking
+  const Vector3 end = End(dump);
+  EXPECT_GT(end.z - spawn.z, 5.0f) << sky::ToString(end);
+  EXPECT_NEAR(end.x, spawn.x, 0.2f);
+  EXPECT_NEAR(end.y, 0, 0.1f) << "on the street";
+  EXPECT_TRUE(dump["values"]["Hero/StateManager.onGround"].get<bool>());
+}
+
+TEST_F(CityTest, TheHeroWalksUpTheKerbAndStopsAtTheFacade) {
+  const skyswing::CityPlan plan = skyswing::GenerateCity({.seed = kCitySeed});
+  const skyswing::CitySettings& s = plan.settings;
+  // A built block whose south kerb has no parked car in front of its middle.
+  const skyswing::CityBlock* block = nullptr;
+  for (const skyswing::CityBlock& b : plan.blocks) {
+    if (b.kind != skyswing::BlockKind::Buildings) continue;
+    const float mid = (b.x0 + b.x1) * 0.5f;
+    bool car = false;
+    for (const skyswing::CityProp& p : plan.props)
+      car = car || (p.kind == skyswing::PropKind::Car && std::fabs(p.position.x - mid) < 4 && std::fabs(p.position.z - b.z0) < 4);
+    if (!car) {
+      block = &b;
+      break;
+    }
+  }
+  ASSERT_NE(block, nullptr);
+  const Vector3 start((block->x0 + block->x1) * 0.5f, 0, block->z0 - 2.5f);
+  const Vector3 end = End(Walk(start, 110));
+  EXPECT_NEAR(end.y, s.kerbHeight, 0.06f) << "up on the pavement: " << sky::ToString(end);
+  EXPECT_GT(end.z, block->z0 + 1) << sky::ToString(end);
+  EXPECT_LT(end.z, block->z0 + s.pavementWidth) << "the facade stops the hero: " << sky::ToString(end);
+}
+
+}  // namespace
