@@ -23,9 +23,13 @@ void LevelSelect::OnFirstFrame() {
 void LevelSelect::OnFrame() {
   if (sky::Application::Platform() == sky::RuntimePlatform::Android && sky::Input::GetBackKeyDown())
     sky::SceneManager::LoadScene(static_cast<int>(Scenes::MainMenu));
-  if (!async || !FillBar) return;
-  FillBar->SetValue(async->progress());
-  if (async->progress() >= kFullBarProgress) FillBar->SetValue(1);
+  if (async) ShowLoadProgress(async->progress());
+}
+
+void LevelSelect::ShowLoadProgress(float progress) {
+  if (!FillBar) return;
+  FillBar->SetValue(progress);
+  if (progress >= kFullBarProgress) FillBar->SetValue(1);
 }
 
 void LevelSelect::LevelStatus() {

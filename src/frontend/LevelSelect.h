@@ -32,6 +32,9 @@ class LevelSelect : public sky::Component {
   void OnFrame() override;
 
   void LevelStatus();
+  // The bar during a background load: the load's progress, full from 0.9 on.
+  void ShowLoadProgress(float progress);
+  bool loading() const { return static_cast<bool>(async); }
   void PlayLevel(int level);
   void PlayLevelIndoor(int level);
   void BackBtn();
