@@ -325,6 +325,18 @@ def showroom_world():
     return objects
 
 
+def write_suits():
+    """The suits in showroom order, for the gameplay scenes: suit n is the child n - 1 of
+    the player that the level manager switches on for the chosen suit."""
+    suits = [{"number": n, "name": name, "price": price, "suitColor": suit, "trimColor": trim, "accentColor": accent}
+             for n, (name, _, price, suit, trim, accent) in enumerate(SUITS, start=1)]
+    with open(os.path.join(HERE, "..", "frontend", "suits.json"), "w") as f:
+        json.dump({"about": ["The hero's suits, in the order of the showroom (written by",
+                             "scenes/make_frontend_scenes.py); the gameplay scenes dress the",
+                             "player's suit children with these colours."], "suits": suits}, f, indent=1)
+        f.write("\n")
+
+
 def showroom():
     c = "Showroom UI"
     specs = []
@@ -426,4 +438,5 @@ if __name__ == "__main__":
     start_screen()
     main_menu()
     showroom()
+    write_suits()
     level_select()
