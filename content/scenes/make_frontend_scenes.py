@@ -18,6 +18,7 @@ BOLD = "fonts/DejaVuSans-Bold.ttf"
 REGULAR = "fonts/DejaVuSans.ttf"
 BACKGROUND = "#14202C"
 PANEL = "#101820D9"        # 85 %
+DIALOG = "#101820F2"       # a dialogue over other text: nearly opaque, so nothing shows through
 DIM = "#000000C8"          # behind a dialogue
 TEXT = "#F2F4F5"
 MUTED = "#A9B4BC"
@@ -87,7 +88,7 @@ def sounds_and_navigation(canvas_name, first):
 def dialog(name, heading, lines, buttons, size=(1240, 680), active=False, extra=()):
     """A dim backdrop that keeps presses from what is behind, and a centred panel with
     its buttons along its bottom."""
-    box = panel("Box", PANEL, size=size, children=[
+    box = panel("Box", DIALOG, size=size, children=[
         text("Heading", heading, 48, anchor=(0.5, 1), pos=(0, -80), box=(size[0] - 128, 70), font=BOLD),
         text("Body", "\n".join(lines), 36, anchor=(0.5, 1), pos=(0, -290), box=(size[0] - 128, 300)),
         *extra, *buttons])

@@ -18,7 +18,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/InterfaceSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -139,13 +139,17 @@ TEST_F(FrontEndTest, EveryScreenLoadsCleanlyWithThumbSizedControls) {
     ASSERT_TRUE(game.engine.scenes().LoadNow(scene));
     game.RunFor(0.1f);
     for (const sky::LogLine& line : log.Lines()) EXPECT_NE(line.level, sky::LogLevel::Error) << line.text;
+    // Every button, those of hidden panels too (the front end's buttons have fixed sizes).
     int buttons = 0;
-    for (const auto& entry : game.engine.scene().System<sky::InterfaceSystem>().Layout()) {
-      auto* button = dynamic_cast<sky::Button*>(entry.widget.get());
-      if (!button) continue;
-      ++buttons;
-      EXPECT_GE(entry.rect.width / entry.scale, kThumb) << button->gameObject().Path();
-      EXPECT_GE(entry.rect.height / entry.scale, kThumb) << button->gameObject().Path();
+    for (const auto& root : game.engine.scene().roots()) {
+      for (sky::Button* button : root->GetComponentsInChildren<sky::Button>(true)) {
+        ++buttons;
+        auto* rect = button->GetComponent<sky::RectTransform>();
+        ASSERT_NE(rect, nullptr) << button->gameObject().Path();
+        EXPECT_EQ(rect->anchorMin, rect->anchorMax) << button->gameObject().Path();
+        EXPECT_GE(rect->sizeDelta.x, kThumb) << button->gameObject().Path();
+        EXPECT_GE(rect->sizeDelta.y, kThumb) << button->gameObject().Path();
+      }
     }
     EXPECT_GT(buttons, 0);
   }
