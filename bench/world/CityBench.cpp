@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,12 +81,12 @@ bool StartEngine(sky::Engine& engine, benchmark::State& state) {
 
 void BM_CityLoad(benchmark::State& state) {
   std::vector<double> loads, firstFrames;
-  double before = 0, after = 0;
+  double before = 0, after = 0;  // of the first load, before the allocator holds freed memory
   for (auto _ : state) {
     sky::Engine engine;
     if (!StartEngine(engine, state)) return;
     engine.RunFrame(kFrameSeconds);  // an empty frame: the window's and driver's own memory
-    before = ResidentMb();
+    if (loads.empty()) before = ResidentMb();
     const auto start = std::chrono::steady_clock::now();
     if (sky::Status s = engine.scenes().LoadNow("MyGamePlay"); !s) {
       state.SkipWithError(s.error().c_str());
@@ -96,7 +97,7 @@ void BM_CityLoad(benchmark::State& state) {
     engine.RunFrame(kFrameSeconds);  // the first physics step (0.02 s) puts the colliders in the world
     glFinish();
     const auto end = std::chrono::steady_clock::now();
-    after = ResidentMb();
+    if (loads.empty()) after = ResidentMb();
     loads.push_back(Milliseconds(loaded - start));
     firstFrames.push_back(Milliseconds(end - loaded));
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
@@ -123,8 +124,22 @@ void PlaceCamera(sky::Scene& scene, int view, sky::Camera& camera) {
   for (const auto& spot : city->plan().spots)
     if (spot.name.starts_with("Roof") && (!best || spot.position.SqrMagnitude() < best->position.SqrMagnitude()))
       best = &spot;
-  const sky::Vector3 eye = best->position + sky::Vector3(0, 1.7f, 0);
+  // At the roof's edge nearest the crowd, looking down at it over the parapet.
   const sky::Vector3 target(0, 0, 14);  // the middle of the crowd
+  sky::Vector3 eye = best->position + sky::Vector3(0, 2.5f, 0);
+  for (const auto& b : city->plan().buildings) {
+    const skyswing::CityBox& top = b.parts.back();
+    if (top.hi.y != best->position.y || best->position.x < top.lo.x || best->position.x > top.hi.x ||
+        best->position.z < top.lo.z || best->position.z > top.hi.z)
+      continue;
+    sky::Vector3 toward = target - best->position;
+    toward.y = 0;
+    toward = toward.Normalized();
+    const sky::Vector3 half = top.size() * 0.5f;
+    const float reach = std::min(std::fabs(toward.x) > 1e-3f ? half.x / std::fabs(toward.x) : 1e9f,
+                                 std::fabs(toward.z) > 1e-3f ? half.z / std::fabs(toward.z) : 1e9f);
+    eye += toward * (reach + 0.5f);
+  }
   camera.transform().SetPositionAndRotation(eye, sky::Quaternion::LookRotation(target - eye));
 }
 
