@@ -94,7 +94,8 @@ TEST_F(CanvasTest, RectanglesCountFromTheBottomLeftAndCoverTheScene) {
   EXPECT_TRUE(Near(image.AtScreen(kWidth / 2.0f, kHeight / 2.0f), Color(1, 1, 0)));
   EXPECT_TRUE(Near(image.AtScreen(39.5f, 19.5f), Color(0, 1, 0)));
   EXPECT_TRUE(Near(image.AtScreen(40.5f, 5), kSky));
-  EXPECT_EQ(window->lastFrameStats().drawCalls, 2);  // one box, one canvas batch
+  const RenderStats& stats = window->lastFrameStats();
+  EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 2);  // one box, one canvas batch (and the box in the sun's depth pass)
 }
 
 TEST_F(CanvasTest, ClipAndOpacityNest) {
