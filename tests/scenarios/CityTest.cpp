@@ -10,7 +10,9 @@
 #include "GameStartup.h"
 #include "TempDir.h"
 #include "platform/automation/HeadlessRunner.h"
+#include "platform/app/Application.h"
 #include "platform/core/Content.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/scene/FieldCodec.h"
 #include "world/CityPlan.h"
 
@@ -90,6 +92,27 @@ TEST_F(CityTest, TheHeroWalksUpTheKerbAndStopsAtTheFacade) {
   EXPECT_NEAR(end.y, s.kerbHeight, 0.06f) << "up on the pavement: " << sky::ToString(end);
   EXPECT_GT(end.z, block->z0 + 1) << sky::ToString(end);
   EXPECT_LT(end.z, block->z0 + s.pavementWidth) << "the facade stops the hero: " << sky::ToString(end);
+}
+
+TEST(StartupOptions, PhoneModeChoosesTheLowQualityRendererUnlessTheCommandLineSaysOtherwise) {
+  struct Case {
+    bool phone;
+    const char* quality;
+    sky::QualityLevel expected;
+  };
+  const Case cases[] = {{false, "", sky::QualityLevel::High},
+                        {true, "", sky::QualityLevel::Low},
+                        {true, "high", sky::QualityLevel::High},
+                        {false, "low", sky::QualityLevel::Low}};
+  for (const Case& c : cases) {
+    sky::RunnerOptions o;
+    o.phone = c.phone;
+    o.quality = c.quality;
+    skyswing::ApplyPlatformOptions(o);
+    EXPECT_EQ(sky::RenderQuality::level(), c.expected) << c.phone << " " << c.quality;
+  }
+  skyswing::ApplyPlatformOptions(sky::RunnerOptions{});  // back to the desktop
+  sky::Application::SetPlatform(sky::RuntimePlatform::Editor);
 }
 
 }  // namespace

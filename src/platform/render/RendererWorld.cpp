@@ -116,7 +116,7 @@ void Renderer::SetShadowUniforms(Shader& shader) {
 void Renderer::DrawShadows(RenderDevice& device, const View& view, const Camera& camera, const Window& window,
                            RenderStats& stats) {
   shadow_.on = false;
-  if (!RenderQuality::shadows()) return;
+  if (!RenderQuality::shadows() || (batches_.empty() && items_.empty())) return;  // nothing to cast or receive
   Shader& depthWorld = device.depthWorldShader();
   Shader& depthInstanced = device.depthInstancedShader();
   if (!depthWorld.id() || !depthInstanced.id()) return;
