@@ -212,7 +212,7 @@ WorldMesh CityBuilder::MarkingsMesh(const CityPlan& plan) {
   return mesh;
 }
 
-void CityBuilder::AddBlockCollider(sky::SceneObject& parent, const CityBlock& b, int index) {
+void CityBuilder::AddBlockCollider(sky::SceneObject& parent, const CityBlock& b) {
   // The pavement's top, with its edges ramped down to the street over kerbRamp metres.
   const CitySettings& s = plan_.settings;
   const float r = s.kerbRamp, h = s.kerbHeight;
@@ -229,7 +229,6 @@ void CityBuilder::AddBlockCollider(sky::SceneObject& parent, const CityBlock& b,
   sky::SceneObject* o = parent.scene().CreateObject(fmt::format("Block {}-{}", b.ix, b.iz), &parent);
   o->SetLayer(std::max(0, sky::Layers::NameToLayer(WorldObjects::kGroundLayer)));
   o->AddComponent<sky::MeshCollider>()->SetMesh(std::move(v), std::move(t));
-  (void)index;
 }
 
 void CityBuilder::BuildColliders() {
@@ -237,7 +236,7 @@ void CityBuilder::BuildColliders() {
   const CityBox& bounds = plan_.bounds;
   WorldObjects::Box(*root, "Street", {{bounds.lo.x, -kGroundThickness, bounds.lo.z}, {bounds.hi.x, 0, bounds.hi.z}},
                     WorldObjects::kGroundLayer);
-  for (size_t i = 0; i < plan_.blocks.size(); ++i) AddBlockCollider(*root, plan_.blocks[i], static_cast<int>(i));
+  for (const CityBlock& block : plan_.blocks) AddBlockCollider(*root, block);
   sky::SceneObject* buildings = WorldObjects::Group(*root, "Buildings");
   for (size_t i = 0; i < plan_.buildings.size(); ++i) {
     const CityBuilding& b = plan_.buildings[i];
@@ -245,7 +244,7 @@ void CityBuilder::BuildColliders() {
     for (size_t k = 0; k < b.parts.size(); ++k)
       WorldObjects::Box(*o, fmt::format("Part {}", k + 1), b.parts[k], WorldObjects::kObstacleLayer);
     for (size_t k = 0; k < b.roofProps.size(); ++k)
-      WorldObjects::Box(*o, fmt::format("Roof prop {}", k + 1), b.roofProps[k], WorldObjects::kObstacleLayer);
+      WorldObjects::Box(*o, fmt::format("Roof prop {}", k + 1), b.roofProps[k].box, WorldObjects::kObstacleLayer);
   }
   sky::SceneObject* props = WorldObjects::Group(*root, "Props");
   for (size_t i = 0; i < plan_.props.size(); ++i) {

@@ -47,7 +47,7 @@ class CityBuilder : public sky::Component {
   void Build();
   void BuildColliders();
   void BuildSpots();
-  void AddBlockCollider(sky::SceneObject& parent, const CityBlock& block, int index);
+  void AddBlockCollider(sky::SceneObject& parent, const CityBlock& block);
 
   CityPlan plan_;
   bool built_ = false;

@@ -158,11 +158,9 @@ void CityLook::AddProp(sky::StaticBatch& batch, const CityProp& prop) {
   }
 }
 
-void CityLook::AddRoofProp(sky::StaticBatch& batch, const CityBox& box, int index) {
-  const Vector3 c = box.centre(), s = box.size();
-  // Round tanks are as wide as deep; vents are boxes.
-  const bool tank = std::fabs(s.x - s.z) < 0.01f && s.y > 3;
-  if (tank) {
+void CityLook::AddRoofProp(sky::StaticBatch& batch, const CityRoofProp& prop, int index) {
+  const Vector3 c = prop.box.centre(), s = prop.box.size();
+  if (prop.tank) {
     batch.AddProp(PrimitiveType::Cylinder, Matrix4::TRS(c, Quaternion::Identity(), {s.x, s.y * 0.5f, s.z}),
                   index % 2 ? Hex(0x7A6A58) : Hex(0x8A9096));
   } else {

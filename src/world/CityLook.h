@@ -21,7 +21,7 @@ class CityLook {
   static sky::SurfaceLook Marking(bool yellow);
   // The shapes of one prop.
   static void AddProp(sky::StaticBatch& batch, const CityProp& prop);
-  static void AddRoofProp(sky::StaticBatch& batch, const CityBox& box, int index);
+  static void AddRoofProp(sky::StaticBatch& batch, const CityRoofProp& prop, int index);
 };
 
 }  // namespace skyswing

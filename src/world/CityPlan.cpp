@@ -79,13 +79,13 @@ void AddRoofProps(PlanRandom& rng, CityBuilding& b) {
   const Vector3 corner(c.x + sx * size.x * 0.28f, top.hi.y, c.z + sz * size.z * 0.28f);
   if (rng.Chance(0.6f)) {  // water tank
     const float r = rng.Range(1.3f, 1.9f), h = rng.Range(3.5f, 5.0f);
-    b.roofProps.push_back({{corner.x - r, top.hi.y, corner.z - r}, {corner.x + r, top.hi.y + h, corner.z + r}});
+    b.roofProps.push_back({{{corner.x - r, top.hi.y, corner.z - r}, {corner.x + r, top.hi.y + h, corner.z + r}}, true});
   }
   const int vents = 1 + rng.Index(3);
   for (int i = 0; i < vents; ++i) {
     const float w = rng.Range(1.0f, 2.2f), h = rng.Range(0.8f, 1.6f);
     const float x = c.x - sx * size.x * rng.Range(0.15f, 0.35f), z = c.z + sz * size.z * rng.Range(-0.35f, 0.35f);
-    b.roofProps.push_back({{x - w * 0.5f, top.hi.y, z - w * 0.5f}, {x + w * 0.5f, top.hi.y + h, z + w * 0.5f}});
+    b.roofProps.push_back({{{x - w * 0.5f, top.hi.y, z - w * 0.5f}, {x + w * 0.5f, top.hi.y + h, z + w * 0.5f}}, false});
   }
 }
 

@@ -53,13 +53,19 @@ struct CityBlock {
 enum class FacadeFamily { Brick, Concrete, Sandstone, Plaster, Glass, Steel };
 inline constexpr int kFacadeFamilies = 6;
 
+// A water tank (drawn round) or a vent standing on a roof; its box is its collider.
+struct CityRoofProp {
+  CityBox box;
+  bool tank = false;
+};
+
 struct CityBuilding {
   int block = -1;            // index in blocks; -1 for the backdrop outside the district
   FacadeFamily family = FacadeFamily::Concrete;
   float variation = 0;       // 0..1, per building: lit windows, tints
   bool tower = false;
   std::vector<CityBox> parts;     // the main box first, setback tiers above it; each is a collider
-  std::vector<CityBox> roofProps; // vents and tanks standing on the top part; each is a collider
+  std::vector<CityRoofProp> roofProps;  // on the top part
   float height() const { return parts.empty() ? 0 : parts.back().hi.y; }
 };
 

@@ -17,7 +17,7 @@ std::vector<float> Fingerprint(const CityPlan& plan) {
   for (const CityBuilding& b : plan.buildings) {
     out.push_back(static_cast<float>(b.family));
     for (const CityBox& p : b.parts) out.insert(out.end(), {p.lo.x, p.lo.y, p.lo.z, p.hi.x, p.hi.y, p.hi.z});
-    for (const CityBox& p : b.roofProps) out.insert(out.end(), {p.lo.x, p.hi.y, p.hi.z});
+    for (const CityRoofProp& p : b.roofProps) out.insert(out.end(), {p.box.lo.x, p.box.hi.y, p.box.hi.z});
   }
   for (const CityProp& p : plan.props) out.insert(out.end(), {static_cast<float>(p.kind), p.position.x, p.position.z});
   return out;
