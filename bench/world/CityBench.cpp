@@ -1,6 +1,6 @@
 // The city of "MyGamePlay" through the game's own start-up, on the offscreen driver at
 // 1280 x 720 and high quality:
-//   BM_CityLoad    loading the scene (the district generated from its seed, its static
+//   BM_CityLoad    at high and at low quality: loading the scene (the district generated from its seed, its static
 //                  batch and colliders) and its first two frames (chunks onto the GPU, the
 //                  first physics step with the colliders); resident memory before and after
 //                  it and the process's peak
@@ -60,12 +60,12 @@ double PeakResidentMb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-bool StartEngine(sky::Engine& engine, benchmark::State& state) {
+bool StartEngine(sky::Engine& engine, benchmark::State& state, sky::QualityLevel quality = sky::QualityLevel::High) {
   sky::Log::SetQuiet(true);
   if (!skyswing::LoadProject()) return false;
   sky::Content::SetRoot(SKY_BENCH_CONTENT_DIR);
   skyswing::RegisterAllComponents();
-  sky::RenderQuality::Set(sky::QualityLevel::High);
+  sky::RenderQuality::Set(quality);
   if (sky::Status s = engine.scenes().LoadBuildList("scenes/build.json"); !s) {
     state.SkipWithError(s.error().c_str());
     return false;
@@ -84,7 +84,7 @@ void BM_CityLoad(benchmark::State& state) {
   double before = 0, after = 0;  // of the first load, before the allocator holds freed memory
   for (auto _ : state) {
     sky::Engine engine;
-    if (!StartEngine(engine, state)) return;
+    if (!StartEngine(engine, state, state.range(0) ? sky::QualityLevel::High : sky::QualityLevel::Low)) return;
     engine.RunFrame(kFrameSeconds);  // an empty frame: the window's and driver's own memory
     if (loads.empty()) before = ResidentMb();
     const auto start = std::chrono::steady_clock::now();
@@ -111,7 +111,8 @@ void BM_CityLoad(benchmark::State& state) {
   state.counters["resident_after_mb"] = after;
   state.counters["peak_resident_mb"] = PeakResidentMb();
 }
-BENCHMARK(BM_CityLoad)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Arg: 1 high quality (the desktop's), 0 low (phones').
+BENCHMARK(BM_CityLoad)->Arg(1)->Arg(0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Where the camera stands: 0 on the avenue behind the hero, 1 on the roof nearest the middle.
 void PlaceCamera(sky::Scene& scene, int view, sky::Camera& camera) {
