@@ -15,6 +15,7 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/scene/FieldCodec.h"
 #include "world/CityPlan.h"
+#include "world/IndoorPlan.h"
 
 namespace {
 
@@ -92,6 +93,32 @@ TEST_F(CityTest, TheHeroWalksUpTheKerbAndStopsAtTheFacade) {
   EXPECT_NEAR(end.y, s.kerbHeight, 0.06f) << "up on the pavement: " << sky::ToString(end);
   EXPECT_GT(end.z, block->z0 + 1) << sky::ToString(end);
   EXPECT_LT(end.z, block->z0 + s.pavementWidth) << "the facade stops the hero: " << sky::ToString(end);
+}
+
+// The scene files' own "Spawn" objects (for level records to point at) stand where their
+// builders' "Spawn" spots are, for the seeds the files give.
+TEST(GameplayScenes, SpawnObjectsStandAtTheBuildersSpawnSpots) {
+  struct Case {
+    const char* file;
+    const char* builder;
+  };
+  for (const Case& c : {Case{"/scenes/MyGamePlay.json", "CityBuilder"}, Case{"/scenes/IndoorScene.json", "IndoorBuilder"}}) {
+    std::ifstream in(std::string(SKY_TEST_CONTENT_DIR) + c.file);
+    const sky::Json scene = sky::Json::parse(in);
+    int seed = -1;
+    Vector3 spawn(NAN, NAN, NAN);
+    for (const sky::Json& o : scene["objects"]) {
+      if (o.value("name", "") == "Spawn") spawn = {o["position"][0].get<float>(), o["position"][1].get<float>(), o["position"][2].get<float>()};
+      for (const sky::Json& comp : o.value("components", sky::Json::array()))
+        if (comp["type"] == c.builder) seed = comp["fields"]["seed"].get<int>();
+    }
+    ASSERT_GE(seed, 0) << c.file;
+    const Vector3 expected = std::string(c.builder) == "CityBuilder"
+                                 ? skyswing::GenerateCity({.seed = static_cast<uint32_t>(seed)}).FindSpot("Spawn")->position
+                                 : skyswing::GenerateIndoor({.seed = static_cast<uint32_t>(seed)}).FindSpot("Spawn")->position;
+    EXPECT_EQ(spawn, expected) << c.file;
+    if (std::string(c.builder) == "CityBuilder") EXPECT_EQ(seed, kCitySeed);
+  }
 }
 
 TEST(StartupOptions, PhoneModeChoosesTheLowQualityRendererUnlessTheCommandLineSaysOtherwise) {
