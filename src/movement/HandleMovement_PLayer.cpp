@@ -411,6 +411,9 @@ void HandleMovement_PLayer::DetachSwing() {
   rb->velocity = Vector3::Zero();
   const Vector3 ballVelocity = ih && ih->swingBallRb ? ih->swingBallRb->velocity : Vector3::Zero();
   rb->velocity = ballVelocity + Vector3::Up() * kReleaseBoost;
+  // A line let go before its pull ran out would leave the empty ball pulled on and on
+  // through the level; the next line switches the pull on again.
+  if (ih && ih->swingBallConstForce) ih->swingBallConstForce->SetEnabled(false);
   StandUpright();
   if (sky::Animator* anim = animator()) anim->SetBool(Statics::swinging, false);
   swingValue = 0;

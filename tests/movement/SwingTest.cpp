@@ -273,6 +273,7 @@ TEST(Swing, TheReleaseHandsOverTheBallsVelocityAndStandsTheHeroUp) {
     SwingWorld::Swing(false);
     w.Steps(1);
     EXPECT_FALSE(w.states().swinging);
+    EXPECT_FALSE(w.pull().enabled()) << "the empty ball is not pulled on";
     EXPECT_EQ(w.hero->parent(), nullptr);
     EXPECT_FALSE(w.body().isKinematic);
     EXPECT_EQ(w.body().velocity, w.ballBody().velocity + Vector3(0, 6, 0));
