@@ -348,18 +348,29 @@ void HandleMovement_PLayer::AttachSwing() {
   states->swinging = true;
   const Vector3 anchor = AnchorPoint();
   states->swingCount += 1;
-  sky::SceneObject* joint = scene().Instantiate(ih->jointPrefab, anchor, transform().rotation());
-  swingJoint = joint ? joint->GetComponent<sky::Joint>() : nullptr;
-  if (joint) joint->SetActive(true);
+  if (!MakeJoint(anchor)) {
+    states->swinging = false;  // nothing would ever release a line without its joint
+    return;
+  }
   if (ih->swingBallConstForce) ih->swingBallConstForce->SetEnabled(true);
   PlaceSwingBall();
-  if (swingJoint) {
-    swingJoint->connectedBody = ih->swingBallRb;
-    swingJoint->connectedAnchor = anchor;
-  }
+  swingJoint->connectedBody = ih->swingBallRb;
+  swingJoint->connectedAnchor = anchor;
   RideBall();
   if (sky::Animator* anim = animator()) anim->SetBool(Statics::swinging, true);
   DrawWebLine(anchor);
+}
+
+bool HandleMovement_PLayer::MakeJoint(const Vector3& anchor) {
+  sky::SceneObject* joint = scene().Instantiate(ih->jointPrefab, anchor, transform().rotation());
+  swingJoint = joint ? joint->GetComponent<sky::Joint>() : nullptr;
+  if (!swingJoint) {
+    sky::Log::Error("{}: the swing joint template holds no Joint", ih->jointPrefab.path());
+    if (joint) scene().Destroy(joint);
+    return false;
+  }
+  joint->SetActive(true);
+  return true;
 }
 
 // Both distances are drawn every time; the first line since a landing uses the fixed,

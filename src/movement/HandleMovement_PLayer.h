@@ -85,6 +85,7 @@ class HandleMovement_PLayer : public sky::Component {
   sky::Routine JumpToSwing(float t);
   bool SwingEquipped() const;
   sky::Vector3 AnchorPoint() const;
+  bool MakeJoint(const sky::Vector3& anchor);
   void PlaceSwingBall();
   void RideBall();
   void DrawWebLine(const sky::Vector3& anchor);

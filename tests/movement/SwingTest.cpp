@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "SwingWorld.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Scene.h"
 
@@ -360,6 +361,41 @@ TEST(Swing, TheWebLineRunsFromTheAnchorToTheLeftHand) {
   w.Steps(1);
   EXPECT_LT(Vector3::Distance(line->GetPosition(1), hand->position()), 0.5f) << "it follows the hand";
   EXPECT_GT(Vector3::Distance(line->GetPosition(1), w.position()), 0.5f) << "the hand, not the feet";
+}
+
+// Without its gear the hero does not swing, and says so once in the log; a joint template
+// that holds no joint ends the leap as a plain jump.
+TEST(Swing, MissingGearLogsAndLeavesTheHeroFree) {
+  {
+    SCOPED_TRACE("no swing ball");
+    sky::LogCapture log;
+    SwingWorld w;
+    w.SwingStage();
+    w.input().swingBall = nullptr;
+    w.CoolDown();
+    SwingWorld::Swing(true);
+    w.RunFor(1);
+    EXPECT_FALSE(w.states().swinging);
+    EXPECT_TRUE(w.states().onGround) << "no leap";
+    EXPECT_EQ(log.Count("No swing ball or swing joint on the player: no web swinging"), 1);
+  }
+  {
+    SCOPED_TRACE("a joint template without a joint");
+    sky::LogCapture log;
+    SwingWorld w;
+    w.SwingStage();
+    w.input().jointPrefab = sky::TemplateRef("movement/SwingBall.json");
+    w.CoolDown();
+    SwingWorld::Swing(true);
+    w.RunFor(0.8f);
+    EXPECT_FALSE(w.states().swinging) << "the leap ends as a jump";
+    EXPECT_FALSE(w.attached());
+    EXPECT_EQ(w.hero->parent(), nullptr);
+    EXPECT_EQ(log.Count("movement/SwingBall.json: the swing joint template holds no Joint"), 1);
+    SwingWorld::Swing(false);
+    w.RunFor(2);
+    EXPECT_TRUE(w.states().onGround) << "and the hero lands";
+  }
 }
 
 }  // namespace
