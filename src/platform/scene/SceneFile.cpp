@@ -270,12 +270,40 @@ Json DumpScene(const Scene& scene) {
 
 namespace {
 
+// Inactive objects can be watched too: walk the path from the roots. A path whose first
+// name is no root is looked for below the roots as well (depth first, in scene order), so
+// that an object re-parented during the run, such as a character riding another body,
+// stays watched under its own name.
+SceneObject* FindBelow(const SceneObject& o, const std::string& first) {
+  for (const auto& child : o.children()) {
+    if (child->name() == first) return child.get();
+    if (SceneObject* found = FindBelow(*child, first)) return found;
+  }
+  return nullptr;
+}
+
+SceneObject* FindWatched(const Scene& scene, const std::string& objectPath) {
+  const size_t slash = objectPath.find('/');
+  const std::string first = objectPath.substr(0, slash);
+  auto along = [&](SceneObject* start) -> SceneObject* {
+    if (!start || slash == std::string::npos) return start;
+    Transform* t = start->transform().Find(objectPath.substr(slash + 1));
+    return t ? &t->gameObject() : nullptr;
+  };
+  for (const auto& root : scene.roots())
+    if (root->name() == first)
+      if (SceneObject* o = along(root.get())) return o;
+  for (const auto& root : scene.roots())
+    if (SceneObject* o = along(FindBelow(*root, first))) return o;
+  return nullptr;
+}
+
 struct ValuePath {
   SceneObject* object = nullptr;
   std::string objectPath, component, field;
 };
 
-// "Path/To/Object/Component.field", with inactive objects found too (walked from the roots).
+// "Path/To/Object/Component.field", the object found as FindWatched finds it.
 Result<ValuePath> FindValue(const Scene& scene, const std::string& path, const char* what) {
   using R = Result<ValuePath>;
   const size_t slash = path.rfind('/');
@@ -283,13 +311,7 @@ Result<ValuePath> FindValue(const Scene& scene, const std::string& path, const c
   if (slash == std::string::npos || dot == std::string::npos)
     return R::Fail(std::string(what) + " '" + path + "' is not of the form Object/Component.field");
   ValuePath v{nullptr, path.substr(0, slash), path.substr(slash + 1, dot - slash - 1), path.substr(dot + 1)};
-  const std::string first = v.objectPath.substr(0, v.objectPath.find('/'));
-  for (const auto& root : scene.roots()) {
-    if (root->name() != first) continue;
-    if (v.objectPath.find('/') == std::string::npos) v.object = root.get();
-    else if (Transform* t = root->transform().Find(v.objectPath.substr(first.size() + 1))) v.object = &t->gameObject();
-    if (v.object) break;
-  }
+  v.object = FindWatched(scene, v.objectPath);
   if (!v.object) return R::Fail(std::string(what) + " '" + path + "': no object '" + v.objectPath + "'");
   return v;
 }
