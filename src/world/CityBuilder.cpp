@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/StaticBatch.h"
 #include "platform/scene/Layers.h"
@@ -30,6 +31,8 @@ constexpr float kOcclusionShade = 0.62f;
 constexpr float kMarkingHeight = 0.02f; // m over the asphalt
 constexpr float kGroundTile = 39;       // m, asphalt tiles (so that they fall into chunks)
 constexpr float kGroundThickness = 2;   // m of the street collider under y = 0
+constexpr float kSwingZoneHeight = 200; // m, above the tallest tower
+constexpr float kSwingZoneGap = 0.5f;   // m between zones that meet
 
 void Parapet(WorldMesh& mesh, const CityBox& part, const SurfaceLook& trim) {
   const float y0 = part.hi.y - kTrimBelow, y1 = part.hi.y + kTrimAbove;
@@ -148,6 +151,7 @@ void CityBuilder::Build() {
   for (const CityProp& p : plan_.props) CityLook::AddProp(*batch, p);
   BuildColliders();
   BuildSpots();
+  BuildSwingZones();
   built_ = true;
   sky::Log::Info("city: seed {}, {} buildings, {} props, {} triangles in {} chunks", seed, plan_.buildings.size(),
                  plan_.props.size(), batch->triangleCount(), batch->chunks().size());
@@ -254,6 +258,29 @@ void CityBuilder::BuildColliders() {
     WorldObjects::Box(*props, fmt::format("{} {}", kPropNames[static_cast<int>(p.kind)], i + 1), solid.centre, solid.size,
                       p.yaw, WorldObjects::kObstacleLayer);
   }
+}
+
+void CityBuilder::BuildSwingZones() {
+  if (swingZoneType.empty()) return;
+  // Streets along z get one zone each, the whole district long; streets along x one zone
+  // per stretch between them, a little apart, so that the hero leaves one zone before it
+  // enters the next (leaving any zone clears the swing flag).
+  const CitySettings& s = plan_.settings;
+  const float width = s.roadWidth + 2 * s.pavementWidth, height = kSwingZoneHeight;
+  const std::vector<float> alongX = plan_.streetsAlongX(), alongZ = plan_.streetsAlongZ();
+  const float z0 = alongX.front() - width / 2, z1 = alongX.back() + width / 2;
+  sky::SceneObject* root = WorldObjects::Group(gameObject(), "Swing Zones");
+  auto zone = [&](const std::string& name, const CityBox& box) {
+    sky::SceneObject* o = WorldObjects::Box(*root, name, box, "SwingZone");
+    o->GetComponent<sky::BoxCollider>()->isTrigger = true;
+    if (!o->AddComponentByType(swingZoneType)) o->SetActive(false);
+  };
+  for (size_t i = 0; i < alongZ.size(); ++i)
+    zone(fmt::format("Along z {}", i), {{alongZ[i] - width / 2, 0, z0}, {alongZ[i] + width / 2, height, z1}});
+  for (size_t k = 0; k < alongX.size(); ++k)
+    for (size_t i = 0; i + 1 < alongZ.size(); ++i)
+      zone(fmt::format("Along x {}-{}", k, i), {{alongZ[i] + width / 2 + kSwingZoneGap, 0, alongX[k] - width / 2},
+                                                {alongZ[i + 1] - width / 2 - kSwingZoneGap, height, alongX[k] + width / 2}});
 }
 
 void CityBuilder::BuildSpots() {

@@ -4,11 +4,13 @@
 // solid street furniture on "Obstical"; kerbs ramp up in their colliders) and its named
 // spots. Children it makes under its object:
 //   Colliders/...   one static collider each
+//   Swing Zones/... trigger volumes over the streets (see swingZoneType)
 //   Spots/<name>    "Intersection i-k", "Plaza n", "Park", "Roof n", "Pavement ix-iz N|S|E|W",
 //                   "Spawn"; level content is placed at their positions
 //
 //   {"name": "City", "components": [{"type": "CityBuilder", "fields": {"seed": 7}}]}
 #include <cstdint>
+#include <string>
 
 #include "platform/render/WorldMesh.h"
 #include "platform/scene/Component.h"
@@ -26,6 +28,9 @@ class CityBuilder : public sky::Component {
   int seed = 1;
   int blocksX = 6, blocksZ = 6;
   float chunkSize = 160;  // m, the static batch's chunks
+  // The component type that marks where a swing may start in mid-air, added to a trigger
+  // volume over every street (on the "SwingZone" layer); empty for none.
+  std::string swingZoneType = "SwingZone";
 
   const CityPlan& plan() const { return plan_; }
   bool built() const { return built_; }
@@ -35,7 +40,8 @@ class CityBuilder : public sky::Component {
     t.Field("seed", &CityBuilder::seed)
         .Field("blocksX", &CityBuilder::blocksX)
         .Field("blocksZ", &CityBuilder::blocksZ)
-        .Field("chunkSize", &CityBuilder::chunkSize);
+        .Field("chunkSize", &CityBuilder::chunkSize)
+        .Field("swingZoneType", &CityBuilder::swingZoneType);
   }
 
   // The district's drawn geometry, in world space (tests compare it with the colliders).
@@ -47,6 +53,7 @@ class CityBuilder : public sky::Component {
   void Build();
   void BuildColliders();
   void BuildSpots();
+  void BuildSwingZones();
   void AddBlockCollider(sky::SceneObject& parent, const CityBlock& block);
 
   CityPlan plan_;

@@ -25,8 +25,9 @@ constexpr int kCitySeed = 7;  // MyGamePlay's CityBuilder seed
 
 class CityTest : public ::testing::Test {
  protected:
-  // Runs MyGamePlay headless for `frames`, walking forward all along, the hero put at `start`.
-  sky::Json Walk(const Vector3& start, int frames) {
+  // Runs MyGamePlay headless for `frames` with a timeline (walking forward from frame 0 by
+  // default), the hero put at `start`.
+  sky::Json Walk(const Vector3& start, int frames, const char* timeline = "timelines/walk_then_jump.json") {
     EXPECT_TRUE(skyswing::LoadProject());
     sky::Content::SetRoot(SKY_TEST_CONTENT_DIR);
     skyswing::RegisterAllComponents();
@@ -34,7 +35,7 @@ class CityTest : public ::testing::Test {
     o.headless = true;
     o.scene = "MyGamePlay";
     o.frames = frames;
-    o.inputTimeline = "timelines/walk_then_jump.json";  // forward from frame 0; the jump comes after these runs
+    o.inputTimeline = timeline;  // walk_then_jump's jump comes after these runs
     o.dumpFile = (tmp / "dump.json").string();
     o.watches = {"Hero/Transform.position", "Hero/StateManager.onGround"};
     o.dataDir = (tmp / "data").string();
@@ -69,6 +70,16 @@ TEST_F(CityTest, TheHeroWalksTheAvenueFromTheSpawn) {
   EXPECT_NEAR(end.x, spawn.x, 0.2f);
   EXPECT_NEAR(end.y, 0, 0.1f) << "on the street";
   EXPECT_TRUE(dump["values"]["Hero/StateManager.onGround"].get<bool>());
+}
+
+TEST_F(CityTest, ASecondLineStartsInTheAirOverTheAvenue) {
+  // One swing from the spawn lands the hero about 75 m up the avenue; the second line,
+  // started in mid-air inside the avenue's swing zone, carries it further.
+  const sky::Json dump = Walk({0, 0, 0}, 600, "timelines/city_swing_chain.json");
+  const Vector3 end = End(dump);
+  EXPECT_GT(end.z, 90) << sky::ToString(end);
+  EXPECT_NEAR(end.x, 0, 1.0f);
+  EXPECT_NEAR(end.y, 0, 0.1f) << "landed on the avenue";
 }
 
 TEST_F(CityTest, TheHeroWalksUpTheKerbAndStopsAtTheFacade) {
