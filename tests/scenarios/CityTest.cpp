@@ -2,6 +2,7 @@
 // from the spawn, walks up a kerb onto the pavement and stops against a facade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -38,6 +39,7 @@ class CityTest : public ::testing::Test {
     o.inputTimeline = timeline;  // walk_then_jump's jump comes after these runs
     o.dumpFile = (tmp / "dump.json").string();
     o.watches = {"Hero/Transform.position", "Hero/StateManager.onGround"};
+    o.dumpEveryFrame = true;
     o.dataDir = (tmp / "data").string();
     o.width = 320;  // small frames: the walk is what is checked
     o.height = 240;
@@ -73,9 +75,13 @@ TEST_F(CityTest, TheHeroWalksTheAvenueFromTheSpawn) {
 }
 
 TEST_F(CityTest, ASecondLineStartsInTheAirOverTheAvenue) {
-  // One swing from the spawn lands the hero about 75 m up the avenue; the second line,
-  // started in mid-air inside the avenue's swing zone, carries it further.
+  // Released at frame 240, the hero would land about 75 m up the avenue near frame 400;
+  // the second line (pressed at 312), which starts in mid-air only inside a swing zone,
+  // keeps it off the ground until after frame 470.
   const sky::Json dump = Walk({0, 0, 0}, 600, "timelines/city_swing_chain.json");
+  float lowest = INFINITY;
+  for (int f = 250; f <= 470; ++f) lowest = std::min(lowest, dump["everyFrame"][f]["values"]["Hero/Transform.position"][1].get<float>());
+  EXPECT_GT(lowest, 3) << "the hero came down between the lines";
   const Vector3 end = End(dump);
   EXPECT_GT(end.z, 90) << sky::ToString(end);
   EXPECT_NEAR(end.x, 0, 1.0f);
