@@ -1,5 +1,6 @@
 #include "world/IndoorBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -21,6 +22,7 @@ using sky::WorldMesh;
 
 constexpr float kBarSpacing = 0.5f;  // m between cage bars
 constexpr float kRampThickness = 0.3f;  // m, the ramp collider's slab
+constexpr float kSmallestFloorTile = 8;  // m
 
 SurfaceLook Look(IndoorLook kind) {
   SurfaceLook look;
@@ -114,10 +116,10 @@ void IndoorBuilder::Build() {
   batch->chunkSize = chunkSize;
   const CityBox& bounds = plan_.bounds;
   WorldMesh ground;
-  for (float x = bounds.lo.x; x < bounds.hi.x; x += chunkSize * 0.5f)
-    for (float z = bounds.lo.z; z < bounds.hi.z; z += chunkSize * 0.5f)
-      ground.AddGround(x, z, std::min(x + chunkSize * 0.5f, bounds.hi.x), std::min(z + chunkSize * 0.5f, bounds.hi.z), 0,
-                       Look(IndoorLook::Floor));
+  const float tile = std::max(chunkSize * 0.5f, kSmallestFloorTile);  // tiles fall into chunks
+  for (float x = bounds.lo.x; x < bounds.hi.x; x += tile)
+    for (float z = bounds.lo.z; z < bounds.hi.z; z += tile)
+      ground.AddGround(x, z, std::min(x + tile, bounds.hi.x), std::min(z + tile, bounds.hi.z), 0, Look(IndoorLook::Floor));
   batch->Add(ground);
   sky::SceneObject* colliders = WorldObjects::Group(gameObject(), "Colliders");
   WorldObjects::Box(*colliders, "Floor", {{bounds.lo.x, -2, bounds.lo.z}, {bounds.hi.x, 0, bounds.hi.z}},
