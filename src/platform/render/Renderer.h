@@ -110,6 +110,13 @@ class Renderer : public SceneSystem {
   SunShadow shadow_;
   bool lowResolution_ = false;     // this frame goes through the low-resolution target
   std::vector<float> propScratch_; // instances gathered for one draw, reused
+  struct VisibleChunk {
+    StaticBatch* batch;
+    size_t chunk;
+    float distance;  // squared, from the camera
+  };
+  std::vector<VisibleChunk> visibleChunks_;  // reused every frame
+  std::vector<const Item*> casters_;         // reused every frame
   std::vector<Item> items_;           // reused every frame
   std::vector<Instance> instances_;
   std::vector<float> vertices_;

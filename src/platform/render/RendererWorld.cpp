@@ -188,7 +188,8 @@ void Renderer::DrawShadowCasters(RenderDevice& device, const sky::Frustum& sunVi
     return *mesh;
   };
   // The opaque meshes found in view this frame, grouped by mesh.
-  std::vector<const Item*> casters;
+  std::vector<const Item*>& casters = casters_;
+  casters.clear();
   for (const Item& item : items_)
     if (!item.transparent) casters.push_back(&item);
   std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
@@ -229,12 +230,9 @@ void Renderer::DrawStatic(RenderDevice& device, const View& view, RenderStats& s
   if (batches_.empty()) return;
   const sky::Frustum frustum = sky::Frustum::FromMatrix(view.viewProj);
   // Chunks in view, near to far, so nearer walls hide what is behind before it is shaded.
-  struct Visible {
-    StaticBatch* batch;
-    size_t chunk;
-    float distance;
-  };
-  std::vector<Visible> visible;
+  using Visible = VisibleChunk;
+  std::vector<Visible>& visible = visibleChunks_;
+  visible.clear();
   for (StaticBatch* batch : batches_) {
     if (!batch->enabled()) continue;
     for (size_t i = 0; i < batch->chunks_.size(); ++i) {
