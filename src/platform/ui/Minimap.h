@@ -30,8 +30,8 @@ class Minimap : public Widget {
   int resolution = 160;         // texels across the map's picture
   bool round = true;
   MapBakeSettings map;
-  Color emptyColor{0.16f, 0.18f, 0.2f, 0.85f};   // beyond the scene's colliders
-  Color groundColor{0.23f, 0.24f, 0.26f, 1};     // streets
+  Color emptyColor{0.08f, 0.1f, 0.12f, 0.8f};    // beyond the scene's colliders
+  Color groundColor{0.3f, 0.31f, 0.34f, 1};      // streets
   Color raisedColor{0.55f, 0.55f, 0.53f, 1};     // pavements, kerbs, low platforms
   Color blockColor{0.82f, 0.78f, 0.7f, 1};       // buildings and walls
   Color rimColor{0.06f, 0.09f, 0.13f, 1};
