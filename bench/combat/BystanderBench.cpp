@@ -101,11 +101,19 @@ BENCHMARK(BystanderProbes)->Unit(benchmark::kMicrosecond);
 void BystanderFrame(benchmark::State& state) {
   Streets streets;
   if (streets.people.size() != kBystanders) return state.SkipWithError("the look templates did not load");
+  std::vector<sky::Vector3> start;
+  for (const auto& p : streets.people) start.push_back(p->transform().position());
   for (auto _ : state) streets.engine.RunFrame(kStep);
   int gone = 0;
-  for (const auto& p : streets.people) gone += !p || p->isdead;
+  float walked = 0;
+  for (size_t i = 0; i < streets.people.size(); ++i) {
+    const auto& p = streets.people[i];
+    gone += !p || p->isdead;
+    if (p) walked += sky::Vector3::Distance(p->transform().position(), start[i]);
+  }
   state.counters["bystanders"] = kBystanders;
   state.counters["dead"] = gone;  // stays 0: nothing here can kill them, they turn away from each other
+  state.counters["metres_from_start"] = walked / static_cast<float>(kBystanders);  // they do walk
 }
 BENCHMARK(BystanderFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Minimap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -103,24 +104,40 @@ void Minimap::Compose(const Frame& f, float texelsPerReferencePixel) {
   if (Player()) DrawArrow(f, playerSize * texelsPerReferencePixel);
 }
 
+namespace {
+std::array<uint8_t, 4> Rgba8(const Color& c) {
+  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+}  // namespace
+
+// Every texel of the picture, row by row from the top; the streets under a texel are found
+// by stepping the texel's world point along the map's right and forward directions.
 void Minimap::ComposeStreets(const Frame& f, int rim) {
   const int res = std::clamp(resolution, kMinResolution, kMaxResolution);
   const float half = static_cast<float>(res) / 2;
-  const float innerSq = std::pow((half - static_cast<float>(rim)) / half, 2.0f);
-  const Color palette[] = {emptyColor, groundColor, raisedColor, blockColor};
+  const float inner = (half - static_cast<float>(rim)) / half;  // map units inside the rim
+  const std::array<uint8_t, 4> palette[] = {Rgba8(emptyColor), Rgba8(groundColor), Rgba8(raisedColor), Rgba8(blockColor)};
+  const std::array<uint8_t, 4> rimRgba = Rgba8(rimColor);
   const float metresPerTexel = std::max(radius, 0.01f) / half;
+  const Vector3 stepX = f.right * metresPerTexel;
   for (int y = 0; y < res; ++y) {
     const float v = (half - (static_cast<float>(y) + 0.5f)) / half;  // +1 at the top row
-    for (int x = 0; x < res; ++x) {
+    // The span of this row inside the disc (or the whole row for a square map).
+    int x0 = 0, x1 = res;
+    if (round) {
+      const float reach = std::sqrt(std::max(0.0f, 1 - v * v));
+      x0 = std::clamp(static_cast<int>(std::ceil(half * (1 - reach) - 0.5f)), 0, res);
+      x1 = std::clamp(static_cast<int>(std::floor(half * (1 + reach) - 0.5f)) + 1, x0, res);
+    }
+    const float u0 = ((static_cast<float>(x0) + 0.5f) - half) / half;
+    Vector3 w = f.centre + f.right * (u0 * half * metresPerTexel) + f.forward * (v * half * metresPerTexel);
+    uint8_t* px = &pixels_[(static_cast<size_t>(y) * res + x0) * 4];
+    for (int x = x0; x < x1; ++x, w += stepX, px += 4) {
       const float u = ((static_cast<float>(x) + 0.5f) - half) / half;
-      const float d = round ? u * u + v * v : std::pow(std::max(std::abs(u), std::abs(v)), 2.0f);
-      if (round && d > 1) continue;  // outside the disc: transparent
-      Color c = rimColor;
-      if (d <= innerSq) {
-        const Vector3 w = f.centre + f.right * (u * half * metresPerTexel) + f.forward * (v * half * metresPerTexel);
-        c = palette[static_cast<int>(baked_.Sample(w.x, w.z))];
-      }
-      Blend(x, y, c, 1);
+      const bool inside = round ? u * u + v * v <= inner * inner : std::max(std::abs(u), std::abs(v)) <= inner;
+      const std::array<uint8_t, 4>& c = inside ? palette[static_cast<int>(baked_.Sample(w.x, w.z))] : rimRgba;
+      std::copy(c.begin(), c.end(), px);
     }
   }
 }
@@ -130,15 +147,29 @@ void Minimap::DrawDisc(Vector2 p, float radiusTexels, const Color& c, float hole
   const float cx = (p.x + 1) / 2 * static_cast<float>(res);
   const float cy = (1 - p.y) / 2 * static_cast<float>(res);
   const float rOut = std::max(radiusTexels, 1.0f), rIn = rOut * holeFraction;
+  // Texels wholly inside the ring need no square root; only the edges are smoothed.
+  const float solidOut = std::max(0.0f, rOut - 0.5f), solidIn = rIn + 0.5f;
+  const float solidOutSq = solidOut * solidOut, solidInSq = holeFraction > 0 ? solidIn * solidIn : -1.0f;
+  const float edgeOutSq = (rOut + 0.5f) * (rOut + 0.5f);
+  const float edgeInSq = holeFraction > 0 ? std::max(0.0f, rIn - 0.5f) * std::max(0.0f, rIn - 0.5f) : -1.0f;
   const int x0 = std::max(0, static_cast<int>(cx - rOut - 1)), x1 = std::min(res - 1, static_cast<int>(cx + rOut + 1));
   const int y0 = std::max(0, static_cast<int>(cy - rOut - 1)), y1 = std::min(res - 1, static_cast<int>(cy + rOut + 1));
-  for (int y = y0; y <= y1; ++y)
+  for (int y = y0; y <= y1; ++y) {
+    const float dy = static_cast<float>(y) + 0.5f - cy;
     for (int x = x0; x <= x1; ++x) {
-      const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
+      const float dx = static_cast<float>(x) + 0.5f - cx;
+      const float dSq = dx * dx + dy * dy;
+      if (dSq >= edgeOutSq || dSq <= edgeInSq) continue;
+      if (dSq <= solidOutSq && dSq >= solidInSq) {
+        Blend(x, y, c, 1);
+        continue;
+      }
+      const float d = std::sqrt(dSq);
       float coverage = std::clamp(rOut + 0.5f - d, 0.0f, 1.0f);
       if (holeFraction > 0) coverage *= std::clamp(d - rIn + 0.5f, 0.0f, 1.0f);
       if (coverage > 0) Blend(x, y, c, coverage);
     }
+  }
 }
 
 // A triangle in the centre pointing where the player faces, relative to the map's up.
@@ -165,15 +196,13 @@ void Minimap::DrawArrow(const Frame& f, float length) {
 void Minimap::Blend(int x, int y, const Color& c, float coverage) {
   uint8_t* px = &pixels_[(static_cast<size_t>(y) * std::clamp(resolution, kMinResolution, kMaxResolution) + x) * 4];
   const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
-  const float dstA = px[3] / 255.0f;
+  const float dstA = px[3] * (1.0f / 255);
   const float outA = a + dstA * (1 - a);
-  const float src[3] = {c.r, c.g, c.b};
-  for (int i = 0; i < 3; ++i) {
-    const float dst = px[i] / 255.0f;
-    const float v = outA > 0 ? (src[i] * a + dst * dstA * (1 - a)) / outA : 0;
-    px[i] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-  }
-  px[3] = static_cast<uint8_t>(std::lround(outA * 255));
+  if (outA <= 0) return;
+  const float src[3] = {c.r * 255, c.g * 255, c.b * 255};
+  const float keep = dstA * (1 - a) / outA, take = a / outA;
+  for (int i = 0; i < 3; ++i) px[i] = static_cast<uint8_t>(std::clamp(src[i] * take + px[i] * keep, 0.0f, 255.0f) + 0.5f);
+  px[3] = static_cast<uint8_t>(outA * 255 + 0.5f);
 }
 
 void Minimap::Describe(ComponentType<Minimap>& t) {

@@ -109,6 +109,7 @@ void MinimapMap::Bake(const Scene& scene, const MapBakeSettings& settings) {
   for (const Footprint& f : footprints)
     lo = {std::min(lo.x, f.min.x), std::min(lo.y, f.min.y)}, hi = {std::max(hi.x, f.max.x), std::max(hi.y, f.max.y)};
   metresPerCell_ = std::max({settings.metresPerCell, 0.01f, (hi.x - lo.x) / kMaxCells, (hi.y - lo.y) / kMaxCells});
+  cellsPerMetre_ = 1 / metresPerCell_;
   origin_ = lo;
   width_ = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / metresPerCell_)));
   depth_ = std::max(1, static_cast<int>(std::ceil((hi.y - lo.y) / metresPerCell_)));
@@ -129,13 +130,6 @@ void MinimapMap::Fill(const Footprint& f, MapCell cell) {
       const Vector2 centre{origin_.x + (x + 0.5f) * metresPerCell_, origin_.y + (z + 0.5f) * metresPerCell_};
       if (InsideConvex(f.hull, centre)) cells_[static_cast<size_t>(z) * width_ + x] = cell;
     }
-}
-
-MapCell MinimapMap::Sample(float x, float z) const {
-  const float fx = (x - origin_.x) / metresPerCell_;
-  const float fz = (z - origin_.y) / metresPerCell_;
-  if (!(fx >= 0 && fz >= 0 && fx < static_cast<float>(width_) && fz < static_cast<float>(depth_))) return MapCell::Empty;
-  return cells_[static_cast<size_t>(fz) * width_ + static_cast<size_t>(fx)];
 }
 
 }  // namespace sky

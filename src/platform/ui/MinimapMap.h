@@ -38,7 +38,12 @@ class MinimapMap {
 
   // Reads every enabled, solid collider without a body on the chosen layers.
   void Bake(const Scene& scene, const MapBakeSettings& settings);
-  MapCell Sample(float x, float z) const;
+  MapCell Sample(float x, float z) const {
+    const float fx = (x - origin_.x) * cellsPerMetre_;
+    const float fz = (z - origin_.y) * cellsPerMetre_;
+    if (!(fx >= 0 && fz >= 0 && fx < static_cast<float>(width_) && fz < static_cast<float>(depth_))) return MapCell::Empty;
+    return cells_[static_cast<size_t>(fz) * static_cast<size_t>(width_) + static_cast<size_t>(fx)];
+  }
 
   bool empty() const { return cells_.empty(); }
   int width() const { return width_; }
@@ -57,6 +62,7 @@ class MinimapMap {
   int width_ = 0, depth_ = 0;
   Vector2 origin_;  // x, z of the first cell's corner
   float metresPerCell_ = 0.5f;
+  float cellsPerMetre_ = 2;
 };
 
 }  // namespace sky
