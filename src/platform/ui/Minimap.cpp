@@ -34,9 +34,11 @@ void Minimap::Rebuild() {
   if (baked_.empty()) Log::Warning("Minimap on '{}': no static colliders on its layers; the map is empty", gameObject().Path());
 }
 
+// The tagged object is looked up once and kept while it lives, not searched every frame.
 SceneObject* Minimap::Player() const {
   if (player) return player.get();
-  return playerTag.empty() ? nullptr : scene().FindWithTag(playerTag);
+  if (!taggedPlayer_ && !playerTag.empty()) taggedPlayer_ = scene().FindWithTag(playerTag);
+  return taggedPlayer_.get();
 }
 
 Minimap::Frame Minimap::CurrentFrame() const {

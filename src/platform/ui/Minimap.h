@@ -68,6 +68,7 @@ class Minimap : public Widget {
   void DrawArrow(const Frame& f, float lengthTexels);
   void Blend(int x, int y, const Color& c, float coverage);
 
+  mutable Handle<SceneObject> taggedPlayer_;
   MinimapMap baked_;
   bool bakedOnce_ = false;
   std::vector<uint8_t> pixels_;

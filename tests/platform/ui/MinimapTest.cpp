@@ -163,6 +163,18 @@ TEST(Minimap, FollowsThePlayerAndDropsARemovedMarkerAtOnce) {
   EXPECT_TRUE(MinimapWorld::Near(world.PixelAt({-12, 0, -12}), world.minimap->groundColor));
 }
 
+TEST(Minimap, WithoutAPlayerSetItCentresOnTheObjectWithThePlayerTag) {
+  MinimapWorld world;
+  world.minimap->player = nullptr;
+  SceneObject* tagged = world.Create("Tagged");
+  tagged->SetTag("Player");
+  tagged->transform().SetPosition({10, 0, 10});
+  world.Frames(1);
+  EXPECT_NEAR(world.minimap->MapPoint({10, 0, 30}).y, 0.5f, 1e-4f);
+  tagged->transform().SetPosition({0, 0, 0});  // followed as it moves
+  EXPECT_NEAR(world.minimap->MapPoint({0, 0, 20}).y, 0.5f, 1e-4f);
+}
+
 TEST(Minimap, AHiddenMarkerShowsOnceSwitchedOn) {
   MinimapWorld world;
   MinimapMarker* marker = world.Marker({-20, 0, -10});
