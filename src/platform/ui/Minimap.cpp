@@ -22,6 +22,11 @@ Vector3 Flat(const Vector3& v) {
   const float m = f.Magnitude();
   return m > 1e-4f ? f / m : Vector3{0, 0, 1};
 }
+
+std::array<uint8_t, 4> Rgba8(const Color& c) {
+  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
 }  // namespace
 
 Minimap::~Minimap() = default;
@@ -52,8 +57,9 @@ Minimap::Frame Minimap::CurrentFrame() const {
   return f;
 }
 
-Vector2 Minimap::MapPoint(const Vector3& world) const {
-  const Frame f = CurrentFrame();
+Vector2 Minimap::MapPoint(const Vector3& world) const { return ToMap(CurrentFrame(), world); }
+
+Vector2 Minimap::ToMap(const Frame& f, const Vector3& world) const {
   const Vector3 d = world - f.centre;
   const float r = std::max(radius, 0.01f);
   return {Vector3::Dot(d, f.right) / r, Vector3::Dot(d, f.forward) / r};
@@ -85,33 +91,21 @@ void Minimap::Compose(const Frame& f, float texelsPerReferencePixel) {
 
   const float inner = 1 - 2.0f * static_cast<float>(rim) / static_cast<float>(res);  // map units inside the rim
   auto inside = [&](Vector2 p) { return round ? p.Magnitude() <= inner : std::max(std::abs(p.x), std::abs(p.y)) <= inner; };
-  const float r = std::max(radius, 0.01f);
-  auto toMap = [&](const Vector3& w) {
-    const Vector3 d = w - f.centre;
-    return Vector2{Vector3::Dot(d, f.right) / r, Vector3::Dot(d, f.forward) / r};
-  };
   for (MinimapMarker* m : MinimapMarker::Active(scene())) {
     if (!m->shown()) continue;
-    const Vector2 p = toMap(m->transform().position());
+    const Vector2 p = ToMap(f, m->transform().position());
     if (inside(p)) DrawDisc(p, m->size * texelsPerReferencePixel / 2, m->color);
   }
   if (objective) {
     const float ring = objectiveSize * texelsPerReferencePixel / 2;
     const float reach = inner - 2 * ring / static_cast<float>(res);  // the ring stays whole inside the rim
-    Vector2 p = toMap(objective->transform().position());
+    Vector2 p = ToMap(f, objective->transform().position());
     const float far = round ? p.Magnitude() : std::max(std::abs(p.x), std::abs(p.y));
     if (far > reach && far > 0) p = p * (reach / far);
     DrawDisc(p, ring, objectiveColor, kRingHole);
   }
   if (Player()) DrawArrow(f, playerSize * texelsPerReferencePixel);
 }
-
-namespace {
-std::array<uint8_t, 4> Rgba8(const Color& c) {
-  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
-}
-}  // namespace
 
 // Every texel of the picture, row by row from the top; the streets under a texel are found
 // by stepping the texel's world point along the map's right and forward directions.

@@ -61,6 +61,7 @@ class Minimap : public Widget {
     Vector3 forward{0, 0, 1}, right{1, 0, 0};  // flat, unit
   };
   Frame CurrentFrame() const;
+  Vector2 ToMap(const Frame& f, const Vector3& world) const;
   SceneObject* Player() const;
   void Compose(const Frame& f, float texelsPerReferencePixel);
   void ComposeStreets(const Frame& f, int rimTexels);
