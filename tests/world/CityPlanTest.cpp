@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "world/CityPlan.h"
 
@@ -108,6 +110,25 @@ TEST(CityPlanTest, NamedSpotsCoverIntersectionsPlazasTheParkRoofsAndPavements) {
   }
   EXPECT_EQ(plan.FindSpot("Spawn")->position, Vector3(0, 0, 0));
   EXPECT_EQ(plan.FindSpot("Plaza 3"), nullptr);
+}
+
+TEST(CityPlanTest, RoofSpotsLeaveRoomToLandBesideTheRoofProps) {
+  for (uint32_t seed : {1u, 7u, 99u}) {
+    const CityPlan plan = Plan(seed);
+    int roof = 0;
+    for (const CityBuilding& b : plan.buildings) {
+      if (b.block < 0) continue;
+      const CitySpot* spot = plan.FindSpot("Roof " + std::to_string(++roof));
+      ASSERT_NE(spot, nullptr);
+      EXPECT_EQ(spot->position.y, b.height());
+      for (const CityRoofProp& p : b.roofProps) {
+        // Distance from the spot to the prop's footprint, across the roof.
+        const float dx = std::max({p.box.lo.x - spot->position.x, 0.0f, spot->position.x - p.box.hi.x});
+        const float dz = std::max({p.box.lo.z - spot->position.z, 0.0f, spot->position.z - p.box.hi.z});
+        EXPECT_GE(std::hypot(dx, dz), 0.6f) << "seed " << seed << ", " << spot->name;
+      }
+    }
+  }
 }
 
 }  // namespace
