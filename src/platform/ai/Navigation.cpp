@@ -24,7 +24,7 @@ constexpr float kTargetSearchRadius = 2;      // m around a target
 constexpr float kCollisionRangeRadii = 12;    // agent radii within which neighbours are avoided
 constexpr float kPathOptimisationRadii = 30;  // agent radii of path straightened ahead
 constexpr float kSeparationWeight = 2;
-constexpr unsigned char kAvoidanceQuality = 3;  // the finest of Detour's four presets
+constexpr unsigned char kAvoidanceQuality = 1;  // the second coarsest of Detour's four presets
 
 const float* F(const Vector3& v) { return &v.x; }
 Vector3 V(const float* f) { return {f[0], f[1], f[2]}; }
