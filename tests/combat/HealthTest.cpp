@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/MinimapMarker.h"
 
 namespace skyswing {
 namespace {
@@ -191,6 +192,7 @@ TEST(Health, ALeaderStopsSensingFallsItsOwnWayLeavesItsGroupAndStays) {
   point->AddComponent<EnemyPoint>();
   Health* leader = w.Enemy("Leader", {12, 0, 0}, 20, point);
   leader->commander = true;
+  sky::Handle<sky::MinimapMarker> minimapDot(leader->gameObject().AddComponent<sky::MinimapMarker>());
   sky::SceneObject* detection = w.world.Create("Detection", &leader->gameObject());
   auto* sphere = detection->AddComponent<sky::SphereCollider>();
   sphere->isTrigger = true;
@@ -216,7 +218,12 @@ TEST(Health, ALeaderStopsSensingFallsItsOwnWayLeavesItsGroupAndStays) {
   EXPECT_EQ(marker->transform().position(), Vector3(12, 0, 1));
   EXPECT_TRUE(w.effects->interogationEffect.effect->isPlaying());
   sky::Handle<sky::SceneObject> body(&leader->gameObject());
-  w.RunFor(6);
+  w.RunFor(3.9f);
+  ASSERT_TRUE(minimapDot);
+  EXPECT_FALSE(minimapDot->removed());
+  w.RunFor(0.2f);
+  EXPECT_FALSE(minimapDot) << "off the minimap 4 s after death";
+  w.RunFor(2);
   EXPECT_TRUE(body);
 }
 
