@@ -162,20 +162,9 @@ void Navigation::ClearTarget(NavMeshAgent& agent) {
   if (crowd_ && agent.crowdIndex_ >= 0) crowd_->resetMoveTarget(agent.crowdIndex_);
 }
 
-void Navigation::UpdateAgentParameters(NavMeshAgent& agent) {
-  if (!crowd_ || agent.crowdIndex_ < 0) return;
-  const dtCrowdAgentParams params = ParamsFor(agent);
-  crowd_->updateAgentParameters(agent.crowdIndex_, &params);
-}
-
 Vector3 Navigation::AgentVelocity(const NavMeshAgent& agent) const {
   if (!crowd_ || agent.crowdIndex_ < 0) return Vector3::Zero();
   return V(crowd_->getAgent(agent.crowdIndex_)->vel);
-}
-
-Vector3 Navigation::AgentPosition(const NavMeshAgent& agent) const {
-  if (!crowd_ || agent.crowdIndex_ < 0) return agent.transform().position();
-  return V(crowd_->getAgent(agent.crowdIndex_)->npos);
 }
 
 void Navigation::PhysicsStep(float stepSeconds) {
