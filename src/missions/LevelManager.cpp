@@ -6,7 +6,7 @@
 
 namespace skyswing {
 
-void LevelManager::OnCreate() { _instance = this; }
+void LevelManager::OnCreate() { Instance = this; }
 
 void LevelManager::UpdatePlayerHealth(int health) { playerHealth = static_cast<float>(health); }
 
@@ -22,7 +22,8 @@ void LevelManager::ShowDialogue(Health* comander) {
 }
 
 void LevelManager::Describe(sky::ComponentType<LevelManager>& t) {
-  t.Field("playerHealth", &LevelManager::playerHealth)
+  t.Field("swingZone", &LevelManager::swingZone)
+      .Field("playerHealth", &LevelManager::playerHealth)
       .Field("levelChecks", &LevelManager::levelChecks)
       .Field("enemyCommander", &LevelManager::enemyCommander)
       .Field("dialogueShown", &LevelManager::dialogueShown);

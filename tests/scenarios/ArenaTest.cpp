@@ -1,5 +1,5 @@
-// The Playground's arena played through the real start-up: the hero walks west toward the
-// gang and stands; the gang sees it over the barrier, comes round an end of it, surrounds
+// The Playground's arena played through the real start-up: the hero walks toward the gang
+// and stands; the gang sees it over the barrier, comes round an end of it, surrounds
 // it and strikes until it falls.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kBarrierX = -19;  // m, the barrier's middle line
+constexpr float kBarrierZ = -20;  // m, the barrier's middle line, across the way from the yard
 constexpr int kHeroHealth = 200;
 
 TEST(ArenaTest, TheGangComesRoundTheBarrierStrikesTheHeroDownBlowByBlow) {
@@ -25,7 +25,7 @@ TEST(ArenaTest, TheGangComesRoundTheBarrierStrikesTheHeroDownBlowByBlow) {
   o.headless = true;
   o.scene = "Playground";
   o.frames = 1250;
-  o.inputTimeline = "timelines/walk_west_to_the_gang.json";
+  o.inputTimeline = "timelines/walk_to_the_gang.json";
   o.dumpFile = (tmp / "dump.json").string();
   o.dumpEveryFrame = true;
   o.watches = {"Hero/Health.currentHealth", "Hero/Health.isDead", "Arena/Gang/Thug 1/Transform.position",
@@ -52,7 +52,7 @@ TEST(ArenaTest, TheGangComesRoundTheBarrierStrikesTheHeroDownBlowByBlow) {
       health = now;
     }
     for (const char* thug : {"Arena/Gang/Thug 1/Transform.position", "Arena/Gang/Thug 2/Transform.position"})
-      roundTheBarrier |= v[thug][0].get<float>() > kBarrierX + 1;
+      roundTheBarrier |= v[thug][2].get<float>() > kBarrierZ + 1;
   }
   EXPECT_TRUE(roundTheBarrier) << "the gang reached the hero's side of the barrier";
   EXPECT_EQ(blows, kHeroHealth / 20);

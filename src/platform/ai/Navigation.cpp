@@ -68,7 +68,7 @@ Navigation::~Navigation() {
 Status Navigation::Build(const NavMeshSettings& settings) {
   const auto start = std::chrono::steady_clock::now();
   settings_ = settings;
-  auto mesh = NavMeshBuilder::Build(NavGeometry::FromScene(scene(), settings.walkableLayers), settings);
+  auto mesh = NavMeshBuilder::Build(NavGeometry::FromScene(scene(), settings), settings);
   buildMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (!mesh) {
     buildFailed_ = true;
