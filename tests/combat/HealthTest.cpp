@@ -101,6 +101,23 @@ TEST(Health, AHitReactsPlaysThePunchAndTheHitEffectWhereItLands) {
   EXPECT_EQ(w.level->playerHealth, 0) << "only the player's health reaches the bar";
 }
 
+TEST(Health, TwoHitsInOneStepMoveTheOneHitEffectToTheSecondPointAndRestartIt) {
+  CombatWorld w;
+  Health* a = w.Enemy("A", {0, 0, 0});
+  Health* b = w.Enemy("B", {4, 0, 0});
+  w.Steps(1);
+  a->TakeDamage(20, {0, 1, 0.3f});
+  w.Steps(3);
+  sky::ParticleSystem* effect = w.effects->hitEffect.effect.get();
+  ASSERT_NE(effect, nullptr);
+  a->TakeDamage(20, {0, 1, 0.3f});
+  b->TakeDamage(20, {4, 1, 0.3f});
+  EXPECT_EQ(w.effects->hitEffect.effect.get(), effect) << "still the one copy";
+  EXPECT_EQ(effect->transform().position(), Vector3(4, 1, 0.3f));
+  EXPECT_TRUE(effect->isPlaying());
+  EXPECT_NEAR(effect->time(), 0, 1e-6f);
+}
+
 // The strike: 20 for every collider on the target layer within 0.7 m of the point 1 m
 // up and 1 m ahead of the attacker, triggers included, one camera kick each.
 struct StrikeCase {
