@@ -85,6 +85,19 @@ TEST(FightContent, InCombatAWebShotLeavesTheRightHandAndHitsTheEnemyItTurnedTo) 
   EXPECT_EQ(thug->currentHealth, 50);
 }
 
+TEST(FightContent, ABlowMakesTheHeroFlinchAndLeavesItInCombat) {
+  FightWorld w;
+  w.Stage();
+  w.heroHealth().TakeDamage(20, w.position() + Vector3::Up());
+  w.Steps(2);
+  const sky::AnimatorStateInfo now = w.anim().GetCurrentAnimatorStateInfo(0);
+  const sky::AnimatorStateInfo next = w.anim().GetNextAnimatorStateInfo(0);
+  EXPECT_TRUE(now.IsName("Flinch") || next.IsName("Flinch"));
+  w.RunFor(0.6f);
+  EXPECT_TRUE(w.anim().GetCurrentAnimatorStateInfo(0).IsName("CombatStance"));
+  EXPECT_TRUE(w.states().onCombat);
+}
+
 TEST(FightContent, AThugFallsOnItsBackAndALeaderTallerFallsForwardAndStays) {
   FightWorld w;
   w.Ground();
