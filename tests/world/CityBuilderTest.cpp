@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "EngineFixture.h"
+#include "platform/ai/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -146,6 +147,40 @@ TEST_F(CityBuilderTest, TheWholeDistrictIsDrawnInAFewChunks) {
   const CityBox& bounds = city.plan().bounds;
   for (float x : {bounds.lo.x + 1, bounds.hi.x - 1})
     for (float z : {bounds.lo.z + 1, bounds.hi.z - 1}) EXPECT_TRUE(sky::Physics::Raycast({x, 1, z}, Vector3::Down(), 2));
+}
+
+TEST_F(CityBuilderTest, TheStreetLevelNavigationMeshReachesEveryPavementAndNoBuilding) {
+  const CityPlan& plan = Build().plan();
+  // As MyGamePlay's Navigation object builds it.
+  sky::NavMeshSettings settings;
+  settings.agentRadius = 0.4f;
+  settings.cellSize = 0.7f;
+  settings.walkableLayers = sky::LayerMask::GetMask({"Ground"});
+  settings.ignoredLayers = sky::LayerMask::GetMask({"SwingZone"});
+  const float reach = plan.bounds.hi.x - plan.settings.border;
+  settings.boundsMin = {-reach, -2, -reach};
+  settings.boundsMax = {reach, 4, reach};
+  sky::Navigation& nav = world.scene().System<sky::Navigation>();
+  ASSERT_TRUE(nav.Build(settings)) << "the city's colliders make a mesh";
+  const Vector3 from = plan.FindSpot("Intersection 0-0")->position;
+  for (const CitySpot& spot : plan.spots) {
+    if (!spot.name.starts_with("Pavement") && !spot.name.starts_with("Intersection")) continue;
+    Vector3 on;
+    ASSERT_TRUE(nav.SamplePosition(spot.position, 0.8f, on)) << spot.name;
+    const std::vector<Vector3> path = nav.FindPath(from, spot.position);
+    ASSERT_FALSE(path.empty()) << spot.name;
+    EXPECT_LT(Vector3::Distance(path.back(), spot.position), 1.0f) << spot.name << " is reached, not only neared";
+  }
+  // No way into a building: a path toward its middle stops outside its walls.
+  for (const CityBuilding& b : plan.buildings) {
+    if (b.block < 0) continue;
+    const CityBox& part = b.parts[0];
+    const std::vector<Vector3> path = nav.FindPath(from, {part.centre().x, plan.settings.kerbHeight, part.centre().z});
+    if (path.empty()) continue;
+    const Vector3 end = path.back();
+    const bool inside = end.x > part.lo.x && end.x < part.hi.x && end.z > part.lo.z && end.z < part.hi.z;
+    EXPECT_FALSE(inside) << "into the building at " << sky::ToString(part.centre());
+  }
 }
 
 }  // namespace
