@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -38,9 +39,15 @@ class Statement {
   int rc_;
 };
 
+// Only a damaged file may be moved aside; anything else (a lock above all) leaves it alone.
 bool IsCorruption(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+std::function<void()>& BeforeReadHook() {
+  static std::function<void()> hook;
+  return hook;
 }
 
 // Runs a statement without results; on failure fills error and returns the SQLite code.
@@ -88,12 +95,14 @@ bool ReadValue(sqlite3_stmt* stmt, SettingsStore::Value& value) {
   }
 }
 
-// Reads every row of an open database; returns the SQLite code of the first failure.
+// Reads every row of an open database; returns the SQLite code of the first failure. A
+// settings table of another shape (its columns are not ours) reads as damage.
 int SelectAll(sqlite3* db, std::vector<SettingsStore::Entry>& entries, std::string& error) {
   Statement select(db, kSelectAll);
   if (!select.ok()) {
     error = sqlite3_errmsg(db);
-    return sqlite3_errcode(db);
+    const int rc = sqlite3_errcode(db);
+    return rc == SQLITE_ERROR ? SQLITE_CORRUPT : rc;
   }
   int rc = SQLITE_OK;
   while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
@@ -171,11 +180,12 @@ bool SettingsStore::Open() {
       sqlite3_busy_timeout(db_, kBusyTimeoutMs);
       rc = QuickCheck(db_, error);
       if (rc == SQLITE_OK) rc = Exec(db_, kCreateTable, error);
-      if (rc == SQLITE_OK && LoadAll(error)) {
+      if (rc == SQLITE_OK && BeforeReadHook()) BeforeReadHook()();
+      if (rc == SQLITE_OK) rc = LoadAll(error);
+      if (rc == SQLITE_OK) {
         Log::Debug("settings store opened: {}", path_);
         return true;
       }
-      if (rc == SQLITE_OK) rc = SQLITE_CORRUPT;  // the table is there but has another shape
     }
     Close();
     if (!IsCorruption(rc)) {
@@ -187,12 +197,13 @@ bool SettingsStore::Open() {
   return false;
 }
 
-bool SettingsStore::LoadAll(std::string& error) {
+int SettingsStore::LoadAll(std::string& error) {
   std::vector<Entry> entries;
-  if (SelectAll(db_, entries, error) != SQLITE_OK) return false;
+  const int rc = SelectAll(db_, entries, error);
+  if (rc != SQLITE_OK) return rc;
   values_.clear();
   for (auto& e : entries) values_[e.key] = std::move(e.value);
-  return true;
+  return SQLITE_OK;
 }
 
 void SettingsStore::MoveAside(const std::string& why) {
@@ -326,6 +337,8 @@ SettingsStore::Listing SettingsStore::ReadEntries(const std::string& folder) {
   sqlite3_close_v2(db);
   return listing;
 }
+
+void SettingsStore::SetBeforeReadHook(std::function<void()> hook) { BeforeReadHook() = std::move(hook); }
 
 SettingsStore& SettingsStore::Instance() {
   InstanceState& s = Shared();

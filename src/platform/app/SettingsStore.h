@@ -3,8 +3,10 @@
 // file in the persistent data folder. Reads come from memory; writes are held in memory
 // until Flush, which commits them in one transaction. Closing a store (or the process
 // exiting normally) flushes what is pending; a crash loses only unflushed writes.
-// A store file that is corrupt or not a database is moved aside and a fresh one started.
+// A store file that is corrupt or not a database is moved aside and a fresh one started;
+// a file locked by another process is waited for and never taken for a damaged one.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,9 +61,13 @@ class SettingsStore {
   bool InMemoryOnly() const { return db_ == nullptr; }
   int FlushCount() const { return flushCount_; }  // commits so far, for tests and tools
 
+  // Called when an opening store has passed its checks, just before it reads its entries,
+  // so a test can take the file's lock there. Empty by default.
+  static void SetBeforeReadHook(std::function<void()> hook);
+
  private:
   bool Open();
-  bool LoadAll(std::string& error);
+  int LoadAll(std::string& error);  // the SQLite code of the read
   void MoveAside(const std::string& reason);
   bool Commit(std::string& error);
   bool CommitEverything(std::string& error);

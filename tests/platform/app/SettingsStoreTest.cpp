@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 namespace sky {
 namespace {
@@ -197,6 +201,64 @@ TEST_F(SettingsStoreTest, AFolderThatCannotHoldAFileKeepsSettingsInMemory) {
   EXPECT_FALSE(store.Flush());
   EXPECT_TRUE(log.Contains(LogLevel::Error, "in memory only"));
   EXPECT_TRUE(AsideFiles().empty());
+}
+
+// Another connection holding the file's exclusive lock, as a second process writing to the
+// store would, until Release (or for a given time from the moment it is taken).
+class HeldLock {
+ public:
+  explicit HeldLock(const std::filesystem::path& file) {
+    sqlite3_open(file.string().c_str(), &db_);
+    held_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~HeldLock() {
+    if (releaser_.joinable()) releaser_.join();
+    Release();
+    sqlite3_close(db_);
+  }
+  bool held() const { return held_; }
+  void ReleaseAfter(std::chrono::milliseconds delay) {
+    releaser_ = std::thread([this, delay] {
+      std::this_thread::sleep_for(delay);
+      Release();
+    });
+  }
+  void Release() {
+    if (held_.exchange(false)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::atomic<bool> held_{false};
+  std::thread releaser_;
+};
+
+constexpr auto kLongerThanTheWait = std::chrono::milliseconds(3000);  // the store waits 2 s
+
+TEST_F(SettingsStoreTest, AStoreLockedByAnotherProcessIsNeverMovedAside) {
+  {
+    SettingsStore store(Folder());
+    store.SetInt("level", 5);
+    ASSERT_TRUE(store.Flush());
+  }
+  // Locked between the checks and the read, for longer than the store waits.
+  std::unique_ptr<HeldLock> lock;
+  SettingsStore::SetBeforeReadHook([&] {
+    lock = std::make_unique<HeldLock>(StoreFile());
+    lock->ReleaseAfter(kLongerThanTheWait);
+  });
+  LogCapture log;
+  {
+    SettingsStore store(Folder());
+    SettingsStore::SetBeforeReadHook({});
+    ASSERT_TRUE(lock && lock->held());
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "moved it to"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "locked"));
+    lock.reset();  // waits for the release
+  }
+  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_EQ(SettingsStore(Folder()).GetInt("level"), 5);
 }
 
 TEST_F(SettingsStoreTest, ReadEntriesListsAStoreWithoutChangingIt) {
