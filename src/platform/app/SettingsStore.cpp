@@ -16,7 +16,11 @@
 namespace sky {
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;  // another process (a support tool) may hold the file
+// Another process (a support tool) may hold the file's lock. Opening waits for it this long,
+// once, when the store is first used and at shut-down; a flush during play only briefly, so
+// a frame never stalls, and tries again at the next flush.
+constexpr int kBusyTimeoutMs = 2000;
+constexpr int kFlushBusyTimeoutMs = 20;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 constexpr const char* kSelectAll = "SELECT key, value FROM settings ORDER BY key";
@@ -161,35 +165,37 @@ InstanceState& Shared() {
 
 SettingsStore::SettingsStore(const std::string& folder)
     : path_((std::filesystem::path(folder) / kFileName).string()) {
-  if (Open()) return;
-  Log::Error("settings store {} cannot be used; keeping settings in memory only this run", path_);
+  if (Open(kBusyTimeoutMs)) return;
+  Log::Error("settings store {} cannot be used for now; settings are kept in memory and written at a later flush",
+             path_);
 }
 
 SettingsStore::~SettingsStore() {
-  Flush();
+  FlushWaiting(kBusyTimeoutMs);
   Close();
 }
 
-bool SettingsStore::Open() {
+bool SettingsStore::Open(int busyTimeoutMs) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
   for (int attempt = 0; attempt < 2; ++attempt) {
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::string error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     if (rc == SQLITE_OK) {
-      sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+      sqlite3_busy_timeout(db_, busyTimeoutMs);
       rc = QuickCheck(db_, error);
       if (rc == SQLITE_OK) rc = Exec(db_, kCreateTable, error);
       if (rc == SQLITE_OK && BeforeReadHook()) BeforeReadHook()();
       if (rc == SQLITE_OK) rc = LoadAll(error);
       if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db_, kFlushBusyTimeoutMs);
         Log::Debug("settings store opened: {}", path_);
         return true;
       }
     }
     Close();
     if (!IsCorruption(rc)) {
-      Log::Error("cannot open settings store {}: {}", path_, error);
+      ReportOpenFailure(error);
       return false;
     }
     MoveAside(error);
@@ -197,12 +203,26 @@ bool SettingsStore::Open() {
   return false;
 }
 
+// A store that stays locked or unwritable would fail at every flush: say so once.
+void SettingsStore::ReportOpenFailure(const std::string& error) {
+  if (failureLogged_) return;
+  Log::Error("cannot open settings store {}: {}", path_, error);
+  failureLogged_ = true;
+}
+
+// The file's entries with the writes still pending laid over them, so a store opened late
+// (after a lock was released) keeps what was set in the meantime.
 int SettingsStore::LoadAll(std::string& error) {
   std::vector<Entry> entries;
   const int rc = SelectAll(db_, entries, error);
   if (rc != SQLITE_OK) return rc;
   values_.clear();
-  for (auto& e : entries) values_[e.key] = std::move(e.value);
+  if (!pendingDeleteAll_)
+    for (auto& e : entries) values_[e.key] = std::move(e.value);
+  for (const auto& [key, value] : pending_) {
+    if (value) values_[key] = *value;
+    else values_.erase(key);
+  }
   return SQLITE_OK;
 }
 
@@ -270,20 +290,34 @@ void SettingsStore::DeleteAll() {
   pendingDeleteAll_ = true;
 }
 
-bool SettingsStore::Flush() {
+bool SettingsStore::Flush() { return FlushWaiting(kFlushBusyTimeoutMs); }
+
+bool SettingsStore::FlushWaiting(int busyTimeoutMs) {
   ++flushCount_;
   if (!pendingDeleteAll_ && pending_.empty()) return true;
-  if (!db_) return false;
+  if (!db_ && !Open(busyTimeoutMs)) return FlushFailed("the store cannot be opened");
+  sqlite3_busy_timeout(db_, busyTimeoutMs);
   std::string error;
-  if (Commit(error)) return true;
-  if (!db_) {  // the file turned out corrupt: start over from what is in memory
+  bool committed = Commit(error);
+  if (!committed && !db_) {  // the file turned out corrupt: start over from what is in memory
     const auto current = values_;
-    const bool reopened = Open();
+    const bool reopened = Open(busyTimeoutMs);
     values_ = current;
-    if (reopened && CommitEverything(error)) return true;
-    Close();
+    committed = reopened && CommitEverything(error);
   }
-  Log::Error("settings store {}: flush failed ({}); the changes are kept in memory", path_, error);
+  if (db_) sqlite3_busy_timeout(db_, kFlushBusyTimeoutMs);
+  if (!committed) return FlushFailed(error);
+  if (failureLogged_) Log::Info("settings store {}: the changes kept in memory are written now", path_);
+  failureLogged_ = false;
+  return true;
+}
+
+// Logs the first of a run of failed flushes; the changes stay pending for the next one.
+bool SettingsStore::FlushFailed(const std::string& error) {
+  if (!failureLogged_)
+    Log::Error("settings store {}: flush failed ({}); the changes are kept in memory and written at a later flush",
+               path_, error);
+  failureLogged_ = true;
   return false;
 }
 

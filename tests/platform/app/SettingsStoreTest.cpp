@@ -199,7 +199,7 @@ TEST_F(SettingsStoreTest, AFolderThatCannotHoldAFileKeepsSettingsInMemory) {
   store.SetInt("level", 2);
   EXPECT_EQ(store.GetInt("level"), 2);
   EXPECT_FALSE(store.Flush());
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "in memory only"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "kept in memory"));
   EXPECT_TRUE(AsideFiles().empty());
 }
 
@@ -259,6 +259,70 @@ TEST_F(SettingsStoreTest, AStoreLockedByAnotherProcessIsNeverMovedAside) {
   }
   EXPECT_TRUE(AsideFiles().empty());
   EXPECT_EQ(SettingsStore(Folder()).GetInt("level"), 5);
+}
+
+int ErrorLines(const LogCapture& log) {
+  int n = 0;
+  for (const auto& line : log.Lines()) n += line.level == LogLevel::Error;
+  return n;
+}
+
+// Flushes that meet the lock fail at once, each well within a frame's worth of waiting.
+void ExpectQuickFailedFlushes(SettingsStore& store) {
+  for (int i = 0; i < 5; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store.Flush());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  }
+}
+
+TEST_F(SettingsStoreTest, AStoreLockedAtStartUpWritesTheRunsChangesOnceTheLockIsGone) {
+  {
+    SettingsStore store(Folder());
+    store.SetInt("level", 5);
+    store.SetInt("coins", 1);
+    ASSERT_TRUE(store.Flush());
+  }
+  HeldLock lock(StoreFile());
+  ASSERT_TRUE(lock.held());
+  LogCapture log;
+  SettingsStore store(Folder());
+  EXPECT_TRUE(store.InMemoryOnly());
+  const int errorsAtStart = ErrorLines(log);
+  EXPECT_EQ(errorsAtStart, 2);  // what failed, and what the store does about it
+  store.SetInt("coins", 7);
+  ExpectQuickFailedFlushes(store);
+  EXPECT_EQ(ErrorLines(log), errorsAtStart);
+
+  lock.Release();
+  store.SetInt("score", 3);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_FALSE(store.InMemoryOnly());
+  EXPECT_EQ(store.GetInt("level"), 5);  // read from the file once it opened
+  EXPECT_EQ(store.GetInt("coins"), 7);  // the run's own write wins over the file's
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "written now"));
+  const SettingsStore reopened(Folder());
+  EXPECT_EQ(reopened.GetInt("level"), 5);
+  EXPECT_EQ(reopened.GetInt("coins"), 7);
+  EXPECT_EQ(reopened.GetInt("score"), 3);
+}
+
+TEST_F(SettingsStoreTest, AFlushThatMeetsALockKeepsItsWritesForTheNextFlush) {
+  SettingsStore store(Folder());
+  store.SetInt("level", 2);
+  ASSERT_TRUE(store.Flush());
+  LogCapture log;
+  {
+    HeldLock lock(StoreFile());
+    ASSERT_TRUE(lock.held());
+    store.SetInt("level", 3);
+    store.DeleteKey("gone");
+    ExpectQuickFailedFlushes(store);
+    EXPECT_EQ(log.Count("flush failed"), 1);
+  }
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(SettingsStore::ReadEntries(Folder()).entries.at(0).key, "level");
+  EXPECT_EQ(std::get<int32_t>(SettingsStore::ReadEntries(Folder()).entries.at(0).value), 3);
 }
 
 TEST_F(SettingsStoreTest, ReadEntriesListsAStoreWithoutChangingIt) {
