@@ -165,7 +165,7 @@ InstanceState& Shared() {
 
 SettingsStore::SettingsStore(const std::string& folder)
     : path_((std::filesystem::path(folder) / kFileName).string()) {
-  if (Open(kBusyTimeoutMs)) return;
+  if (Open(kBusyTimeoutMs) || damagedInPlace_) return;
   Log::Error("settings store {} cannot be used for now; settings are kept in memory and written at a later flush",
              path_);
 }
@@ -198,7 +198,7 @@ bool SettingsStore::Open(int busyTimeoutMs) {
       ReportOpenFailure(error);
       return false;
     }
-    MoveAside(error);
+    if (!MoveAside(error)) return false;
   }
   return false;
 }
@@ -226,7 +226,7 @@ int SettingsStore::LoadAll(std::string& error) {
   return SQLITE_OK;
 }
 
-void SettingsStore::MoveAside(const std::string& why) {
+bool SettingsStore::MoveAside(const std::string& why) {
   std::string reason = why;  // integrity reports span lines; keep the log line whole
   for (char& c : reason)
     if (c == '\n') c = ' ';
@@ -234,18 +234,24 @@ void SettingsStore::MoveAside(const std::string& why) {
   for (int n = 2; Application::FileExists(aside); ++n) aside = path_ + ".corrupt-" + TimeStamp() + "-" + std::to_string(n);
   std::error_code ec;
   std::filesystem::rename(path_, aside, ec);
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    std::error_code ignored;
-    std::filesystem::rename(path_ + suffix, aside + suffix, ignored);
-  }
   if (ec) {
-    std::filesystem::remove(path_, ec);
-    Log::Error("settings store {} is unreadable ({}); it could not be moved aside, so it was removed and a fresh "
-               "store started",
-               path_, reason);
-    return;
+    // Left where it is, and nothing is started over it: the file may still be recovered.
+    Log::Error("settings store {} is unreadable ({}) and could not be moved aside ({}); it is left as it is and "
+               "settings are kept in memory only this run",
+               path_, reason, ec.message());
+    damagedInPlace_ = true;
+    return false;
   }
-  Log::Error("settings store {} is unreadable ({}); moved it to {} and started a fresh store", path_, reason, aside);
+  std::string sideFiles;
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    std::error_code sideError;
+    if (!std::filesystem::exists(path_ + suffix, sideError)) continue;
+    std::filesystem::rename(path_ + suffix, aside + suffix, sideError);
+    if (sideError) sideFiles += "; " + path_ + suffix + " could not be moved (" + sideError.message() + ")";
+  }
+  Log::Error("settings store {} is unreadable ({}); moved it to {} and started a fresh store{}", path_, reason, aside,
+             sideFiles);
+  return true;
 }
 
 void SettingsStore::Close() {
@@ -295,11 +301,12 @@ bool SettingsStore::Flush() { return FlushWaiting(kFlushBusyTimeoutMs); }
 bool SettingsStore::FlushWaiting(int busyTimeoutMs) {
   ++flushCount_;
   if (!pendingDeleteAll_ && pending_.empty()) return true;
+  if (damagedInPlace_) return FlushFailed("the damaged store could not be moved aside");
   if (!db_ && !Open(busyTimeoutMs)) return FlushFailed("the store cannot be opened");
   sqlite3_busy_timeout(db_, busyTimeoutMs);
   std::string error;
   bool committed = Commit(error);
-  if (!committed && !db_) {  // the file turned out corrupt: start over from what is in memory
+  if (!committed && !db_ && !damagedInPlace_) {  // the file turned out corrupt: start over from what is in memory
     const auto current = values_;
     const bool reopened = Open(busyTimeoutMs);
     values_ = current;

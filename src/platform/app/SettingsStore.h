@@ -3,7 +3,8 @@
 // file in the persistent data folder. Reads come from memory; writes are held in memory
 // until Flush, which commits them in one transaction. Closing a store (or the process
 // exiting normally) flushes what is pending; a crash loses only unflushed writes.
-// A store file that is corrupt or not a database is moved aside and a fresh one started;
+// A store file that is corrupt or not a database is moved aside and a fresh one started (a
+// damaged file that cannot be moved is left untouched and the run keeps settings in memory);
 // a file locked by another process is waited for and never taken for a damaged one.
 #include <cstdint>
 #include <functional>
@@ -75,7 +76,7 @@ class SettingsStore {
   bool FlushWaiting(int busyTimeoutMs);
   bool FlushFailed(const std::string& error);
   int LoadAll(std::string& error);  // the SQLite code of the read
-  void MoveAside(const std::string& reason);
+  bool MoveAside(const std::string& reason);  // false (and logged) when the file stays where it is
   bool Commit(std::string& error);
   bool CommitEverything(std::string& error);
   void Close();
@@ -86,7 +87,8 @@ class SettingsStore {
   std::map<std::string, std::optional<Value>> pending_;  // nullopt: delete the key
   bool pendingDeleteAll_ = false;
   int flushCount_ = 0;
-  bool failureLogged_ = false;  // a failed flush was logged and none has succeeded since
+  bool failureLogged_ = false;
+  bool damagedInPlace_ = false;  // a damaged file could not be moved aside: never write over it  // a failed flush was logged and none has succeeded since
 };
 
 }  // namespace sky

@@ -10,9 +10,14 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 namespace sky {
 namespace {
@@ -172,6 +177,53 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarted) {
     ASSERT_FALSE(aside.empty());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "moved it to " + aside)) << aside;
   }
+}
+
+// Runs check in a child process that cannot change the folder's entries (the folder is
+// read-only to it), and expects it to exit 0.
+void InReadOnlyFolder(const std::filesystem::path& folder, const std::function<int()>& check) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(folder, perms::owner_all | perms::group_read | perms::group_exec |
+                                           perms::others_read | perms::others_exec);
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    std::filesystem::permissions(e.path(), perms::owner_read | perms::owner_write | perms::group_read |
+                                                perms::group_write | perms::others_read | perms::others_write);
+  EXPECT_EXIT(
+      {
+        // Folder permissions do not hold for the superuser: run the check as nobody then.
+        const bool superuser = geteuid() == 0;
+        if (!superuser) std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec);
+        const bool dropped = !superuser || (setgid(65534) == 0 && setuid(65534) == 0);
+        std::exit(dropped ? check() : 99);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(SettingsStoreTest, ADamagedStoreThatCannotBeMovedAsideIsLeftAsItIs) {
+  NotADatabase(StoreFile());
+  const std::string damaged = FileText(StoreFile());
+  InReadOnlyFolder(dir.path(), [&] {
+    LogCapture log;
+    SettingsStore store(Folder());
+    store.SetInt("level", 2);
+    int failed = 0;
+    failed |= !store.InMemoryOnly() << 0;
+    failed |= store.Flush() << 1;
+    failed |= (FileText(StoreFile()) != damaged) << 2;
+    failed |= !log.Contains(LogLevel::Error, "could not be moved aside") << 3;
+    failed |= !log.Contains(LogLevel::Error, "left as it is") << 4;
+    failed |= (log.Contains("removed") || log.Contains("fresh store")) << 5;
+    failed |= (store.GetInt("level") != 2) << 6;
+    if (failed) std::fprintf(stderr, "failed checks: %#x\n", failed);
+    return failed;
+  });
+  EXPECT_EQ(FileText(StoreFile()), damaged);
+  EXPECT_TRUE(AsideFiles().empty());
 }
 
 TEST_F(SettingsStoreTest, AFileDamagedWhileOpenIsReplacedAtTheNextFlush) {
