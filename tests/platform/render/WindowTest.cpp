@@ -1,5 +1,6 @@
 // The window module: events, quit, screenshots, and the 2D canvas drawn over the scene.
 #include <SDL2/SDL.h>
+#include <chrono>
 #include <stb/stb_image_write.h>
 
 #include "RenderFixture.h"
@@ -148,6 +149,36 @@ TEST_F(CanvasTest, TextureFromFileLoadsAPngAndAMissingFileNamesIt) {
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().find("absent.png"), std::string::npos);
   EXPECT_FALSE(Texture::FromPixels(0, 4, green).ok());
+}
+
+// Seconds that frames take on a window paced as a shown one without vsync.
+double SecondsForFrames(int frames, int targetFrameRate) {
+  test::EngineFixture world;
+  auto w = Window::Create({.title = "paced", .width = 64, .height = 48, .paceWhenHeadless = true});
+  EXPECT_TRUE(w.ok()) << w.error();
+  if (!w.ok()) return 0;
+  Window* window = w->get();
+  world.engine().AddModule(std::move(*w));
+  EXPECT_FALSE(window->vsyncInEffect());
+  window->SetTargetFrameRate(targetFrameRate);
+  world.Frames(1);  // the first period starts when the window opens
+  const auto start = std::chrono::steady_clock::now();
+  world.Frames(frames);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(WindowPacingTest, WithoutVsyncTheLimiterHoldsTheTargetOrTheDefaultRate) {
+  struct Case {
+    int target;          // frames per second set by the game; -1 for none
+    int expectedRate;    // what the limiter holds
+  };
+  const Case cases[] = {{-1, Window::kUnsyncedFrameRate}, {0, Window::kUnsyncedFrameRate}, {30, 30}};
+  constexpr int kFrames = 9;
+  for (const Case& c : cases) {
+    const double seconds = SecondsForFrames(kFrames, c.target);
+    EXPECT_GE(seconds, (kFrames - 0.5) / c.expectedRate) << "target " << c.target;
+    EXPECT_LT(seconds, (kFrames + 6.0) / c.expectedRate) << "target " << c.target;
+  }
 }
 
 TEST(TextureWithoutWindowTest, FailsWithAMessageInsteadOfTouchingGL) {
