@@ -150,6 +150,9 @@ void Window::EndRender() {
     pendingScreenshot_.clear();
   }
   SDL_GL_SwapWindow(window_);
+  // The offscreen driver shows nothing, so nothing waits for its frames: unless the frame's
+  // work is completed here, the driver queues frame after frame and memory grows each one.
+  if (headless_) glFinish();
   inFrame_ = false;
   lastStats_ = stats_;
   WaitForFrameRate();

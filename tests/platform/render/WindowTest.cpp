@@ -1,6 +1,11 @@
 // The window module: events, quit, screenshots, and the 2D canvas drawn over the scene.
 #include <SDL2/SDL.h>
+#include <malloc.h>
+
 #include <chrono>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the address sanitizer's own count
+#endif
 #include <stb/stb_image_write.h>
 
 #include "RenderFixture.h"
@@ -149,6 +154,25 @@ TEST_F(CanvasTest, TextureFromFileLoadsAPngAndAMissingFileNamesIt) {
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().find("absent.png"), std::string::npos);
   EXPECT_FALSE(Texture::FromPixels(0, 4, green).ok());
+}
+
+// Bytes of heap in use now (freed blocks the address sanitizer holds back not counted).
+size_t LiveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+TEST_F(WindowTest, HeadlessFramesCompleteTheirDrawingSoMemoryStaysFlat) {
+  window->SetSize(1280, 720);
+  for (int i = 0; i < 5; ++i) AddBox({static_cast<float>(i) - 2, 0, 6});
+  world.Frames(30);
+  const size_t before = LiveHeapBytes();
+  world.Frames(400);
+  const double grownMegabytes = (static_cast<double>(LiveHeapBytes()) - static_cast<double>(before)) / (1 << 20);
+  EXPECT_LT(grownMegabytes, 5);
 }
 
 // Seconds that frames take on a window paced as a shown one without vsync.
