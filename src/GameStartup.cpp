@@ -57,6 +57,20 @@ void ApplyPlatformOptions(const sky::RunnerOptions& options) {
   }
 }
 
+namespace {
+
+// With no display SDL falls back to a driver that shows nothing, and an interactive run
+// would play on unseen. Only a run that asks for such a driver gets one.
+sky::Status CheckDisplay(const sky::Window& window, const sky::RunnerOptions& options) {
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  if (options.headless || !window.headless() || (requested && *requested)) return {};
+  return sky::Status::Fail(
+      "no display found (is DISPLAY or WAYLAND_DISPLAY set?); to play without one, run headless: "
+      "skyswing --headless --scene NAME --frames N (see --help)");
+}
+
+}  // namespace
+
 sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& options) {
   // The window comes first: it pumps the platform's events that the input layer reads.
   sky::WindowSettings settings;
@@ -66,6 +80,7 @@ sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& opti
   settings.targetFrameRate = sky::Application::TargetFrameRate();
   auto window = sky::Window::Create(settings);
   if (!window) return sky::Status::Fail(window.error());
+  if (sky::Status s = CheckDisplay(**window, options); !s) return s;
   engine.AddModule(std::move(*window));
   auto input = std::make_unique<sky::Input>();
   sky::Input::SetPhoneMode(options.phone);
