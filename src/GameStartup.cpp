@@ -12,6 +12,7 @@
 #include "movement/MovementComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
+#include "platform/input/DesktopCursor.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
@@ -85,6 +86,7 @@ sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& opti
   auto input = std::make_unique<sky::Input>();
   sky::Input::SetPhoneMode(options.phone);
   engine.AddModule(std::move(input));
+  if (!options.headless) engine.AddModule(std::make_unique<sky::DesktopCursor>());
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/DesktopCursor.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -42,11 +43,13 @@ void CameraManager::OnCreate() { singelton = this; }
 
 void CameraManager::OnActivate() {
   hitSubscription_ = HealthEvents::OnHit.Subscribe([this](float vale) { OnHit(vale); });
+  sky::DesktopCursor::SetWanted(true);  // the desktop looks with the mouse while this camera plays
 }
 
 void CameraManager::OnDeactivate() {
   HealthEvents::OnHit.Unsubscribe(hitSubscription_);
   hitSubscription_ = 0;
+  sky::DesktopCursor::SetWanted(false);
 }
 
 void CameraManager::OnDestroyed() {

@@ -11,6 +11,7 @@
 #include "camera/HitEvent.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlatformEvents.h"
+#include "platform/input/DesktopCursor.h"
 
 namespace skyswing {
 namespace {
@@ -318,6 +319,14 @@ TEST(CameraManager, TouchesOfAFrameWithoutAStepReachTheNextStep) {
     EXPECT_FLOAT_EQ(rig.cam->x, c.expectedX) << c.name;
     EXPECT_EQ(rig.cam->y, 0) << c.name;
   }
+}
+
+TEST(CameraManager, TheDesktopMouseIsWantedForLookingWhileTheCameraIsActive) {
+  CameraRig rig(sky::RuntimePlatform::Editor);
+  rig.Start();
+  EXPECT_TRUE(sky::DesktopCursor::wanted());
+  rig.root->SetActive(false);
+  EXPECT_FALSE(sky::DesktopCursor::wanted());
 }
 
 TEST(CameraManager, OnlyTheFirstFingerTurnsTheCamera) {
