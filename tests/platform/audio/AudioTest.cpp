@@ -204,6 +204,7 @@ class ScopedEnv {
 };
 
 TEST(AudioDevice, WhenTheRealDriverFailsClipsLoadAndPlaySilently) {
+  AudioDevice::Get();  // opened as usual first, so only the reopen below meets the failure
   {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");  // the real driver cannot start
     LogCapture log;
