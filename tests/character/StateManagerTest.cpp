@@ -44,15 +44,16 @@ TEST(StateManager, FindsTheObjectNamedWebHand) {
 // the ground, so only droundDistance >= 1 + groundOffset keeps a standing hero grounded
 // in every tick; a shorter ray loses the ground after each snap (or never finds it).
 TEST(StateManager, StaysSnappedToFlatGroundOnlyWhenTheRayReachesPastTheSnap) {
-  // Gravity moves the body between two snaps, so after a step it sits a little lower.
-  constexpr float kSinkBetweenSnaps = 0.04f;  // m
+  // Gravity moves the body for the one step between two snaps (from rest: the snap clears
+  // the fall speed), so after a step it sits a few millimetres lower.
+  constexpr float kSinkBetweenSnaps = 0.01f;  // m
   struct Case {
     float droundDistance, groundOffset;
     bool staysGrounded;
   } cases[] = {
       {1.3f, 0.0f, true},
       {1.3f, 0.2f, true},
-      {1.0f, 0.0f, true},
+      {1.02f, 0.0f, true},  // just past the snap: the capsule rests on the ground itself
       {0.6f, 0.0f, false},  // the default is too short for a ray that starts 1 m up
       {1.0f, 0.3f, false},
   };
