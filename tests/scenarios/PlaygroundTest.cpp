@@ -2,6 +2,7 @@
 // offscreen driver, the input layer fed by a scripted timeline from content/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "GameStartup.h"
@@ -66,6 +67,20 @@ TEST_F(PlaygroundTest, StandingStillTheHeroStaysPut) {
   const sky::Json dump = Run("timelines/stand_still.json", 90);
   const sky::Vector3 start = PositionAt(dump, 0), end = PositionAt(dump, 89);
   EXPECT_LT(sky::Vector3::Distance(start, end), 0.1f);
+}
+
+TEST_F(PlaygroundTest, AHeroThatJumpsOffTheYardIsPutBackWhereItTookOff) {
+  // A running jump at the yard's edge, 40 m to the left: far more than the yard can hold.
+  constexpr int kFrames = 600;
+  const sky::Json dump = Run("timelines/run_off_the_yard.json", kFrames);
+  float lowest = 0;
+  for (int f = 0; f < kFrames; ++f) lowest = std::min(lowest, PositionAt(dump, f).y);
+  EXPECT_LT(lowest, -15) << "the hero did not leave the yard";
+  const sky::Vector3 end = PositionAt(dump, kFrames - 1);
+  EXPECT_NEAR(end.y, 0, 0.1f);
+  EXPECT_GT(end.x, -38) << "put back on the ground before the edge, not at a point of the jump";
+  EXPECT_LT(end.x, -30);
+  EXPECT_TRUE(dump["everyFrame"][kFrames - 1]["values"]["Hero/StateManager.onGround"].get<bool>());
 }
 
 }  // namespace
