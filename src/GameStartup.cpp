@@ -78,6 +78,7 @@ sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& opti
   settings.width = options.width;
   settings.height = options.height;
   settings.vsync = !options.headless;
+  settings.paceWhenHeadless = !options.headless;  // an interactive run is paced on any driver
   settings.targetFrameRate = sky::Application::TargetFrameRate();
   auto window = sky::Window::Create(settings);
   if (!window) return sky::Status::Fail(window.error());

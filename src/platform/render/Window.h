@@ -41,7 +41,9 @@ struct WindowSettings {
   bool resizable = true;
   bool vsync = true;  // ignored in headless runs
   int targetFrameRate = -1;  // frames per second; -1 for no limit beyond vsync
-  bool paceWhenHeadless = false;  // pace a headless window as a shown one (tests of the limiter)
+  // Pace a window on a headless driver as a shown one (an interactive run that asked for the
+  // offscreen driver, tests of the limiter); headless runs go flat out.
+  bool paceWhenHeadless = false;
 };
 
 class Window : public EngineModule {
