@@ -7,6 +7,7 @@
 #include "platform/core/Content.h"
 #include "camera/CameraComponents.h"
 #include "character/CharacterComponents.h"
+#include "frontend/FrontendComponents.h"
 #include "missions/GameManager.h"
 #include "missions/MissionComponents.h"
 #include "movement/MovementComponents.h"
@@ -37,6 +38,7 @@ void RegisterAllComponents() {
   skyswing::RegisterMovementComponents();
   skyswing::RegisterCameraComponents();
   skyswing::RegisterMissionComponents();
+  skyswing::RegisterFrontendComponents();
 }
 
 sky::Status LoadProject() {

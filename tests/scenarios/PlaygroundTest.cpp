@@ -70,8 +70,8 @@ TEST_F(PlaygroundTest, StandingStillTheHeroStaysPut) {
 }
 
 TEST_F(PlaygroundTest, AHeroThatJumpsOffTheYardIsPutBackWhereItTookOff) {
-  // A running jump at the yard's edge, 40 m to the left: far more than the yard can hold.
-  constexpr int kFrames = 600;
+  // A jump at the yard's edge, 40 m to the left, 20 m/s forward: far more than the yard holds.
+  constexpr int kFrames = 760;
   const sky::Json dump = Run("timelines/run_off_the_yard.json", kFrames);
   float lowest = 0;
   for (int f = 0; f < kFrames; ++f) lowest = std::min(lowest, PositionAt(dump, f).y);
