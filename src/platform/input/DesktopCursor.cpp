@@ -1,5 +1,6 @@
 #include "platform/input/DesktopCursor.h"
 
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 
@@ -26,6 +27,12 @@ DesktopCursor::~DesktopCursor() {
 void DesktopCursor::PollEvents() {
   if (!g_wanted || Input::phoneMode()) {
     released_ = false;
+    if (Input::cursorLocked()) Input::SetCursorLocked(false);
+    return;
+  }
+  // A frozen game shows a panel (briefing, dialogue, result) to be clicked, and its back key
+  // belongs to that panel.
+  if (Time::timeScale() == 0) {
     if (Input::cursorLocked()) Input::SetCursorLocked(false);
     return;
   }

@@ -3,7 +3,8 @@
 // follow camera while it is active): the mouse is captured (relative mouse mode, so turning
 // never stops at the window's edge). Escape (the back key) lets it go; a click in the window
 // captures it again, and Escape while it is free quits, as closing the window does. Menus
-// keep a free cursor, and in phone mode the mouse is a finger: nothing is captured.
+// and a frozen game (time scale 0: a panel is up) keep a free cursor, and in phone mode
+// the mouse is a finger: nothing is captured.
 //
 // Added as an engine module after Input, so it reads the frame's back key and pointers.
 #include "platform/scene/EngineModule.h"

@@ -4,6 +4,7 @@
 
 #include "EngineFixture.h"
 #include "InputEvents.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
 namespace sky {
@@ -51,19 +52,35 @@ TEST(DesktopCursor, WhilePlayingEscapeFreesTheMouseAClickTakesItBackAndASecondEs
   EXPECT_TRUE(world.engine().quitRequested());
 }
 
-TEST(DesktopCursor, MenusAndPhoneModeLeaveTheMouseFreeAndEscapeToTheGame) {
+TEST(DesktopCursor, MenusPanelsAndPhoneModeLeaveTheMouseFreeAndEscapeToTheGame) {
   struct Case {
     const char* name;
     bool wanted, phone;
+    float timeScale;
   };
-  for (const Case& c : {Case{"a menu", false, false}, Case{"phone mode", true, true}}) {
+  for (const Case& c : {Case{"a menu", false, false, 1}, Case{"phone mode", true, true, 1},
+                        Case{"a panel over the frozen game", true, false, 0}}) {
     CursorWorld world(c.wanted, c.phone);
+    Time::SetTimeScale(c.timeScale);
+    world.Frames(1);
     EXPECT_FALSE(Input::cursorLocked()) << c.name;
     world.Escape();
     world.Escape();
     EXPECT_FALSE(world.engine().quitRequested()) << c.name;
     EXPECT_FALSE(Input::cursorLocked()) << c.name;
+    Time::SetTimeScale(1);
   }
+}
+
+TEST(DesktopCursor, ThePanelOfAFrozenGameFreesTheMouseUntilPlayResumes) {
+  CursorWorld world(/*wanted=*/true);
+  ASSERT_TRUE(Input::cursorLocked());
+  Time::SetTimeScale(0);
+  world.Frames(1);
+  EXPECT_FALSE(Input::cursorLocked());
+  Time::SetTimeScale(1);
+  world.Frames(1);
+  EXPECT_TRUE(Input::cursorLocked());
 }
 
 TEST(DesktopCursor, LeavingPlayFreesTheMouse) {
