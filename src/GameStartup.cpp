@@ -7,6 +7,7 @@
 #include "platform/core/Content.h"
 #include "camera/CameraComponents.h"
 #include "character/CharacterComponents.h"
+#include "combat/CombatComponents.h"
 #include "frontend/FrontendComponents.h"
 #include "missions/GameManager.h"
 #include "missions/MissionComponents.h"
@@ -36,6 +37,7 @@ void RegisterAllComponents() {
   sky::RegisterUiComponents();
   skyswing::RegisterCharacterComponents();
   skyswing::RegisterMovementComponents();
+  skyswing::RegisterCombatComponents();
   skyswing::RegisterCameraComponents();
   skyswing::RegisterMissionComponents();
   skyswing::RegisterFrontendComponents();

@@ -70,16 +70,16 @@ TEST_F(PlaygroundTest, StandingStillTheHeroStaysPut) {
 }
 
 TEST_F(PlaygroundTest, AHeroThatJumpsOffTheYardIsPutBackWhereItTookOff) {
-  // A jump at the yard's edge, 40 m to the left, 20 m/s forward: far more than the yard holds.
-  constexpr int kFrames = 760;
+  // A jump at the yard's east edge (x = 40), 20 m/s forward: far more than the yard holds.
+  constexpr int kFrames = 840;
   const sky::Json dump = Run("timelines/run_off_the_yard.json", kFrames);
   float lowest = 0;
   for (int f = 0; f < kFrames; ++f) lowest = std::min(lowest, PositionAt(dump, f).y);
   EXPECT_LT(lowest, -15) << "the hero did not leave the yard";
   const sky::Vector3 end = PositionAt(dump, kFrames - 1);
   EXPECT_NEAR(end.y, 0, 0.1f);
-  EXPECT_GT(end.x, -38) << "put back on the ground before the edge, not at a point of the jump";
-  EXPECT_LT(end.x, -30);
+  EXPECT_LT(end.x, 39.5f) << "put back on the ground before the edge, not at a point of the jump";
+  EXPECT_GT(end.x, 34);
   EXPECT_TRUE(dump["everyFrame"][kFrames - 1]["values"]["Hero/StateManager.onGround"].get<bool>());
 }
 
