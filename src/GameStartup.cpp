@@ -18,6 +18,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/scene/Layers.h"
+#include "platform/services/GameServicesModule.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"
@@ -70,6 +71,7 @@ sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& opti
   auto input = std::make_unique<sky::Input>();
   sky::Input::SetPhoneMode(options.phone);
   engine.AddModule(std::move(input));
+  engine.AddModule(std::make_unique<sky::GameServicesModule>());
   return {};
 }
 
