@@ -7,9 +7,11 @@
 #include "platform/core/Content.h"
 #include "camera/CameraComponents.h"
 #include "character/CharacterComponents.h"
+#include "combat/CombatComponents.h"
 #include "missions/GameManager.h"
 #include "missions/MissionComponents.h"
 #include "movement/MovementComponents.h"
+#include "platform/ai/AiComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/input/Input.h"
@@ -33,8 +35,10 @@ void RegisterAllComponents() {
   sky::RegisterRenderComponents();
   sky::RegisterAudioComponents();
   sky::RegisterUiComponents();
+  sky::RegisterAiComponents();
   skyswing::RegisterCharacterComponents();
   skyswing::RegisterMovementComponents();
+  skyswing::RegisterCombatComponents();
   skyswing::RegisterCameraComponents();
   skyswing::RegisterMissionComponents();
 }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "HeroWorld.h"
-#include "character/standin/CombatHandler.h"
-#include "character/standin/Health.h"
+#include "combat/CombatHandler.h"
+#include "combat/Health.h"
 
 namespace skyswing {
 namespace {
