@@ -8,6 +8,7 @@
 #include "camera/CameraComponents.h"
 #include "character/CharacterComponents.h"
 #include "combat/CombatComponents.h"
+#include "frontend/FrontendComponents.h"
 #include "missions/GameManager.h"
 #include "missions/MissionComponents.h"
 #include "movement/MovementComponents.h"
@@ -41,6 +42,7 @@ void RegisterAllComponents() {
   skyswing::RegisterCombatComponents();
   skyswing::RegisterCameraComponents();
   skyswing::RegisterMissionComponents();
+  skyswing::RegisterFrontendComponents();
 }
 
 sky::Status LoadProject() {

@@ -2,12 +2,11 @@
 
 #include "platform/core/Log.h"
 
+#include <SDL.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <pwd.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <thread>
-
-extern char** environ;
 
 namespace sky {
 namespace {
@@ -85,20 +81,13 @@ bool HasControlCharacter(std::string_view url) {
   });
 }
 
-// Starts xdg-open with the link as its one argument; a detached waiter reaps the child.
+// SDL hands the link to the system's handler as one argument, never through a shell
+// (xdg-open on the desktop, an intent on Android).
 bool SpawnOpener(const std::string& url) {
-  std::string program = "xdg-open";
-  std::array<char*, 3> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid = 0;
-  const int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (err != 0) {
-    Log::Error("cannot open link {}: starting xdg-open failed: {}", url, std::strerror(err));
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    Log::Error("cannot open link {}: {}", url, SDL_GetError());
     return false;
   }
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
   return true;
 }
 

@@ -41,7 +41,7 @@ class Application {
   static bool NetworkReachable();
   static void SetNetworkReachableOverride(std::optional<bool> reachable);
 
-  // Opens an http, https, mailto or market link with the desktop's handler, without a
+  // Opens an http, https, mailto or market link with the system's handler (SDL_OpenURL), without a
   // shell. Anything else is refused with a log line; headless runs only log the link.
   static bool OpenURL(std::string_view url);
   static bool IsOpenableURL(std::string_view url);
