@@ -10,6 +10,8 @@
 
 namespace skyswing {
 
+Health* EnemyPoint::Commander() const { return commander.get(); }
+
 void EnemyPoint::OnFirstFrame() {
   myEnemyContainer.clear();
   for (Health* member : gameObject().GetComponentsInChildren<Health>()) myEnemyContainer.push_back(member);

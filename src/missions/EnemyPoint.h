@@ -23,7 +23,7 @@ class EnemyPoint : public sky::Component {
   std::vector<sky::Handle<Health>> myEnemyContainer;
 
   void DecreaseEnemies(Health* died);
-  Health* Commander() const { return commander.get(); }
+  Health* Commander() const;
 
   void OnFirstFrame() override;
   void OnTriggerEnter(sky::Collider& other) override;

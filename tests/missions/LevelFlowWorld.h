@@ -17,6 +17,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/services/LocalGameServices.h"
 #include "platform/ui/Text.h"
 
 namespace skyswing::test {
@@ -31,6 +32,8 @@ class LevelFlowTest : public sky::test::DataFolderTest {
     sky::AudioListener::SetPause(false);
     sky::Application::SetNetworkReachableOverride(true);
     sky::Application::SetPlatform(sky::RuntimePlatform::Editor);
+    // Reports asked for by an earlier test must not be answered into this one.
+    sky::GameServices::Install(std::make_unique<sky::LocalGameServices>());
   }
   ~LevelFlowTest() override {
     sky::Time::SetTimeScale(1);
@@ -59,7 +62,17 @@ class LevelFlowTest : public sky::test::DataFolderTest {
     ASSERT_NE(manager, nullptr);
   }
 
-  sky::SceneObject* Find(const std::string& path) { return world.scene().Find(path); }
+  // The object at path, active or not; nullptr when there is none.
+  sky::SceneObject* Find(const std::string& path) {
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (const auto& root : world.scene().roots()) {
+      if (root->name() != first) continue;
+      if (slash == std::string::npos) return root.get();
+      if (sky::Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+  }
   bool Shown(const std::string& panel) {
     sky::SceneObject* o = Find("GameController/Level Interface/" + panel);
     return o != nullptr && o->activeInHierarchy();

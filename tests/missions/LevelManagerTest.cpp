@@ -373,7 +373,7 @@ TEST_F(LeavingALevelTest, NextLevelFromNineWaitsFiveSecondsThenLoadsTheIndoorSce
 }
 
 TEST_F(LeavingALevelTest, RetryReloadsTheSameSceneAndMainMenuLoadsTheMenu) {
-  world.engine().scenes().LoadNow(4);
+  ASSERT_TRUE(world.engine().scenes().LoadNow(4));
   Start(1);
   manager->RetryLevel();
   EXPECT_TRUE(Shown("Loading Screen"));
