@@ -45,7 +45,10 @@ void EnemyAIController::OnStep() {
     cooldown_ = attackInterval;
     return;
   }
-  if (!alerted_ && sensor && sensor->CanSee(*target_)) alerted_ = true;
+  // Colliders created with the scene reach the physics world in its first step, which
+  // comes after the components' own: a look before that would see through walls.
+  const bool physicsReady = stepsTaken_++ > 0;
+  if (!alerted_ && physicsReady && sensor && sensor->CanSee(*target_)) alerted_ = true;
   if (!alerted_) return UpdateSpeedParameter();
   const Vector3 toTarget = Flat(target_->transform().position() - transform().position());
   if (toTarget.Magnitude() <= fightingDistance + reachTolerance) Fight(toTarget, dt);

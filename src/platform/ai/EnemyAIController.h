@@ -65,6 +65,7 @@ class EnemyAIController : public Component {
   float cooldown_ = 0;
   Vector3 requestedGoal_;
   bool hasGoal_ = false;
+  int stepsTaken_ = 0;
 };
 
 }  // namespace sky

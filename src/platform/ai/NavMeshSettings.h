@@ -13,7 +13,7 @@ struct NavMeshSettings {
   float maxClimb = 0.35f;     // m of step an agent walks up
   float maxSlope = 45;        // degrees
   float cellSize = 0.25f;     // m, horizontal voxel size
-  float cellHeight = 0.1f;    // m, vertical voxel size
+  float cellHeight = 0.05f;   // m, vertical voxel size
   LayerMask walkableLayers;   // every layer by default
 
   static void Describe(Fields<NavMeshSettings>& f) {

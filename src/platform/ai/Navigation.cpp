@@ -184,11 +184,13 @@ void Navigation::PhysicsStep(float stepSeconds) {
   WriteBack();
 }
 
+// Recast rounds surfaces up to the next voxel, so the mesh lies up to one cell height
+// above the ground; half a cell down keeps feet within half a cell of it.
 void Navigation::WriteBack() {
   for (NavMeshAgent* agent : agents_) {
     if (agent->crowdIndex_ < 0) continue;
     const dtCrowdAgent* a = crowd_->getAgent(agent->crowdIndex_);
-    if (a && a->active) agent->transform().SetPosition(V(a->npos));
+    if (a && a->active) agent->transform().SetPosition(V(a->npos) - Vector3::Up() * (settings_.cellHeight / 2));
   }
 }
 
