@@ -18,6 +18,7 @@ BOLD = "fonts/DejaVuSans-Bold.ttf"
 REGULAR = "fonts/DejaVuSans.ttf"
 BACKGROUND = "#14202C"
 PANEL = "#101820D9"        # 85 %
+DIALOG = "#101820F2"       # a dialogue over other text: nearly opaque, so nothing shows through
 DIM = "#000000C8"          # behind a dialogue
 TEXT = "#F2F4F5"
 MUTED = "#A9B4BC"
@@ -87,7 +88,7 @@ def sounds_and_navigation(canvas_name, first):
 def dialog(name, heading, lines, buttons, size=(1240, 680), active=False, extra=()):
     """A dim backdrop that keeps presses from what is behind, and a centred panel with
     its buttons along its bottom."""
-    box = panel("Box", PANEL, size=size, children=[
+    box = panel("Box", DIALOG, size=size, children=[
         text("Heading", heading, 48, anchor=(0.5, 1), pos=(0, -80), box=(size[0] - 128, 70), font=BOLD),
         text("Body", "\n".join(lines), 36, anchor=(0.5, 1), pos=(0, -290), box=(size[0] - 128, 300)),
         *extra, *buttons])
@@ -325,6 +326,18 @@ def showroom_world():
     return objects
 
 
+def write_suits():
+    """The suits in showroom order, for the gameplay scenes: suit n is the child n - 1 of
+    the player that the level manager switches on for the chosen suit."""
+    suits = [{"number": n, "name": name, "price": price, "suitColor": suit, "trimColor": trim, "accentColor": accent}
+             for n, (name, _, price, suit, trim, accent) in enumerate(SUITS, start=1)]
+    with open(os.path.join(HERE, "..", "frontend", "suits.json"), "w") as f:
+        json.dump({"about": ["The hero's suits, in the order of the showroom (written by",
+                             "scenes/make_frontend_scenes.py); the gameplay scenes dress the",
+                             "player's suit children with these colours."], "suits": suits}, f, indent=1)
+        f.write("\n")
+
+
 def showroom():
     c = "Showroom UI"
     specs = []
@@ -426,4 +439,5 @@ if __name__ == "__main__":
     start_screen()
     main_menu()
     showroom()
+    write_suits()
     level_select()

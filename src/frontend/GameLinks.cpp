@@ -40,7 +40,15 @@ GameLinks GameLinks::Read(const std::string& file) {
 }
 
 const GameLinks& GameLinks::Get() {
-  static const GameLinks links = Read(kFile);
+  // Read again when the content folder changes (tests, tools pointing elsewhere).
+  static GameLinks links;
+  static std::filesystem::path readFrom;
+  static bool read = false;
+  if (!read || readFrom != sky::Content::Root()) {
+    links = Read(kFile);
+    readFrom = sky::Content::Root();
+    read = true;
+  }
   return links;
 }
 

@@ -3,7 +3,7 @@
 // content file, content/frontend/links.json (see the README):
 //   { "moreGames": "https://...", "privacyPolicy": "https://...", "terms": "https://...",
 //     "storeDetails": "market://details?id=", "supportAddress": "support@..." }
-// Read once, on first use. A missing file or field is logged (file and field) and leaves
+// Read on first use (and again if the content folder changes). A missing file or field is logged (file and field) and leaves
 // that link empty, which the platform then refuses to open.
 #include <string>
 

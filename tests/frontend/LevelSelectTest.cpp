@@ -79,9 +79,9 @@ TEST_F(LevelSelectTest, ALevelShowsTheLoadingScreenAtOnceAndLoadsItsSceneFiveSec
     EXPECT_EQ(GameManager::Instance().CurrentLevel, 4);
     EXPECT_EQ(GameManager::Instance().SessionStatus, 1);
     world.RunFor(4.9f);
+    ASSERT_EQ(world.sceneIndex(), 3);
     EXPECT_FALSE(world.select->loading());
     EXPECT_FLOAT_EQ(world.bar->value(), 0);
-    EXPECT_EQ(world.sceneIndex(), 3);
     world.RunFor(0.2f);
     EXPECT_EQ(world.sceneName(), c.sceneName);
   }

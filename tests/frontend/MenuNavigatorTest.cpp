@@ -1,9 +1,12 @@
-// Menus without a mouse: the arrows move a focus across the reachable buttons and Enter
-// clicks the focused one.
+// Menus without a mouse or a finger: the arrows move a focus across the reachable
+// buttons and Enter clicks the focused one; every button clicks audibly.
 #include <gtest/gtest.h>
 
 #include "FrontendWorld.h"
+#include "frontend/ButtonSounds.h"
 #include "frontend/MenuNavigator.h"
+#include "platform/audio/AudioComponents.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Panel.h"
@@ -82,10 +85,12 @@ TEST(MenuNavigatorTest, AHeldArrowMovesOnce) {
   Screen screen;
   screen.Frames(1);
   screen.Key("Horizontal", -1);
+  screen.Key("Horizontal", -1);
+  ASSERT_EQ(screen.Focused(), "Left");
   sky::Input::Script().SetAxis("Horizontal", 1);
   screen.Frames(10);
   sky::Input::Script().SetAxis("Horizontal", 0);
-  EXPECT_EQ(screen.Focused(), "Right");
+  EXPECT_EQ(screen.Focused(), "Middle");
 }
 
 TEST(MenuNavigatorTest, ButtonsThatCannotBePressedNeverTakeTheFocus) {
@@ -103,6 +108,35 @@ TEST(MenuNavigatorTest, ButtonsThatCannotBePressedNeverTakeTheFocus) {
   screen.buttons["Middle"]->interactable = false;
   screen.Enter();
   EXPECT_TRUE(screen.clicks.empty());
+}
+
+}  // namespace
+}  // namespace skyswing::test
+
+namespace skyswing::test {
+namespace {
+
+TEST(ButtonSoundsTest, EveryButtonClicksHiddenPanelsIncluded) {
+  FrontendWorld world;
+  sky::RegisterAudioComponents();
+  sky::SceneObject* hidden = world.Create("Hidden Panel");
+  hidden->SetActive(false);
+  auto* inPanel = world.Create("In Panel", hidden)->AddComponent<sky::Button>();
+  auto* visible = world.Create("Visible")->AddComponent<sky::Button>();
+  sky::SceneObject* sounds = world.Create("Sounds");
+  sounds->SetActive(false);
+  auto* source = sounds->AddComponent<sky::AudioSource>();
+  source->clip = sky::AudioClip::LoadOrEmpty("sounds/button_click.wav");
+  source->playOnAwake = false;
+  sounds->AddComponent<ButtonSounds>();
+  sounds->SetActive(true);
+  world.Frames(1);
+  for (sky::Button* button : {visible, inPanel}) {
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+    button->Click();
+    EXPECT_TRUE(source->isPlaying()) << button->gameObject().name();
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ using Kind = sky::AdRequest::Kind;
 
 class MenuTest : public ::testing::Test {
  protected:
+  MenuTest() { sky::Content::SetRoot(SKY_TEST_CONTENT_DIR); }
   DataFolder data;
 };
 

@@ -41,6 +41,7 @@ struct StartScreen : FrontendWorld {
 
 class StartScreenTest : public ::testing::Test {
  protected:
+  StartScreenTest() { sky::Content::SetRoot(SKY_TEST_CONTENT_DIR); }
   DataFolder data;
 };
 

@@ -14,7 +14,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 
 namespace sky {
@@ -204,6 +207,24 @@ bool Application::FileExists(const std::string& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+double Application::SecondsSinceProcessStart() {
+  // Field 22 of /proc/self/stat is the start time in clock ticks since boot; the command
+  // name before it is in parentheses and may hold spaces, so read from the last ')'.
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  for (int i = 3; i < 22 && fields >> field; ++i) {}
+  unsigned long long startTicks = 0;
+  timespec now{};
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  if (!(fields >> startTicks) || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+  const double started = static_cast<double>(startTicks) / static_cast<double>(ticksPerSecond);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started;
 }
 
 }  // namespace sky

@@ -48,6 +48,10 @@ class Application {
   static void SetHeadless(bool headless);
   static bool Headless();
 
+  // Seconds since the operating system started this process (10 ms resolution on Linux);
+  // negative when it cannot be told.
+  static double SecondsSinceProcessStart();
+
   // True when path names something that exists and is not a folder.
   static bool FileExists(const std::string& path);
 };

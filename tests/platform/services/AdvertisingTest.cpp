@@ -17,7 +17,9 @@ TEST(AdvertisingTest, TheLocalServiceRecordsEveryRequestInOrder) {
   ads.SetLargeBannerConsent(false);
   ads.ShowLargeBanner(BannerPosition::Right);
   ads.ShowBanner(2);
+  EXPECT_TRUE(ads.largeBannerShown());
   ads.HideLargeBanner();
+  EXPECT_FALSE(ads.largeBannerShown());
   ads.ShowLargeBanner(BannerPosition::Left);
   const std::vector<AdRequest> expected = {{Kind::Initialize, 0},      {Kind::LargeBannerConsent, 0},
                                            {Kind::ShowLargeBanner, 1}, {Kind::ShowBanner, 2},
