@@ -36,7 +36,7 @@ void EnemyPoint::DecreaseEnemies(Health* /*died*/) {
 
 void EnemyPoint::PlaceInterrogationMarker(Health& leader) {
   sky::Transform& body = leader.transform();
-  sky::SceneObject* marker = scene().CreateObject("Interrogation Marker", &leader.gameObject());
+  sky::SceneObject* marker = scene().CreateObject("InterrogationMarker", &leader.gameObject());
   marker->transform().SetLocalPosition(body.InverseTransformDirection(body.forward()));
   auto* zone = marker->AddComponent<sky::SphereCollider>();
   zone->isTrigger = true;

@@ -49,7 +49,7 @@ TEST_P(DamageSequence, HealthFallsTheBarHearsTheUnclampedValueAndDeathComesAtZer
   for (size_t i = 0; i < c.hits.size(); ++i) {
     player->TakeDamage(c.hits[i], {0, 1, 0});
     EXPECT_EQ(player->currentHealth, c.healthAfter[i]) << "hit " << i;
-    EXPECT_EQ(w.level->playerHealth, c.barTold[i]) << "hit " << i;
+    EXPECT_EQ(w.HealthBar(), c.barTold[i]) << "hit " << i;
     EXPECT_EQ(player->isDead, i >= c.killingHit) << "hit " << i;
   }
   EXPECT_TRUE(CombatWorld::Anim(player).GetBool(Statics::isDead));
@@ -72,7 +72,7 @@ TEST(Health, AHitOnTheDeadDoesNothingAtAll) {
   sky::Animator& anim = CombatWorld::Anim(player);
   anim.ResetTrigger(Statics::hitReaction);
   w.sounds->punchEffect->Stop();
-  w.level->playerHealth = 99;
+  w.healthBar->SetValue(99);
   sky::ParticleSystem* effect = w.effects->hitEffect.effect.get();
   ASSERT_NE(effect, nullptr);
   effect->Stop(true, sky::ParticleStopBehavior::StopEmittingAndClear);
@@ -83,7 +83,7 @@ TEST(Health, AHitOnTheDeadDoesNothingAtAll) {
   EXPECT_FALSE(anim.GetBool(Statics::hitReaction));
   EXPECT_FALSE(w.sounds->punchEffect->isPlaying());
   EXPECT_FALSE(effect->isPlaying());
-  EXPECT_EQ(w.level->playerHealth, 99);
+  EXPECT_EQ(w.HealthBar(), 99);
 }
 
 TEST(Health, AHitReactsPlaysThePunchAndTheHitEffectWhereItLands) {
@@ -97,7 +97,7 @@ TEST(Health, AHitReactsPlaysThePunchAndTheHitEffectWhereItLands) {
   ASSERT_NE(w.effects->hitEffect.effect.get(), nullptr);
   EXPECT_TRUE(w.effects->hitEffect.effect->isPlaying());
   EXPECT_EQ(w.effects->hitEffect.effect->transform().position(), Vector3(1, 2, 3));
-  EXPECT_EQ(w.level->playerHealth, 0) << "only the player's health reaches the bar";
+  EXPECT_EQ(w.HealthBar(), 0) << "only the player's health reaches the bar";
 }
 
 // The strike: 20 for every collider on the target layer within 0.7 m of the point 1 m
@@ -228,11 +228,11 @@ TEST(Health, ThePlayerLosesFourSecondsAfterTheKillingBlow) {
   EXPECT_TRUE(w.sounds->playerDead->isPlaying());
   w.RunFor(3.9f);
   EXPECT_EQ(GameManager::Instance().GameStatus, "");
-  EXPECT_EQ(w.level->levelChecks, 0);
+  EXPECT_FALSE(w.LevelEnded());
   player->TakeDamage(20, {0, 1, 0});  // enemies may keep striking, to no effect
   w.RunFor(0.2f);
   EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
-  EXPECT_EQ(w.level->levelChecks, 1);
+  EXPECT_TRUE(w.LevelEnded()) << "the level check finds the level lost";
   EXPECT_TRUE(player->gameObject().activeInHierarchy()) << "the player stays";
 }
 
@@ -241,9 +241,13 @@ TEST(Health, TheGuardsDeathStartsThePrisonerSearch) {
   Health* guard = w.Enemy("Guard", {0, 0, 0}, 20);
   guard->isPolice = true;
   auto* prisoner = guard->gameObject().AddComponent<enablePrisoner>();
+  sky::SceneObject* dialog = w.world.Create("Mission Dialog");
+  dialog->SetActive(false);
+  prisoner->Dialog = dialog;
   w.Steps(1);
   guard->TakeDamage(20, {0, 1, 0});
-  EXPECT_TRUE(prisoner->searching);
+  EXPECT_TRUE(dialog->activeSelf()) << "the search starts with the mission dialog";
+  sky::Time::SetTimeScale(1);
 }
 
 // The player walking into an enemy's trigger volume.
@@ -278,6 +282,7 @@ TEST(Health, ThePlayerComingInTurnsTheEnemyByTwiceTheStepAndStayingByFiveTimes) 
   t.Enter();
   EXPECT_NEAR(t.Heading(), 90 * 2 * 0.02f, 0.05f);
   const float afterEnter = t.Heading();
+  sky::Time::SetTimeScale(1);  // the loner's dialogue froze the game; its close button unfreezes it
   t.w.Steps(1);
   EXPECT_NEAR(t.Heading(), afterEnter + (90 - afterEnter) * 5 * 0.02f, 0.05f);
 }
@@ -323,6 +328,7 @@ TEST_P(Dialogue, OpensOnceForALonerOrAClearedGroupsLeader) {
   if (c.dead) {
     // A dead leader has lost its detection sphere: the marker's trigger stands in front of it.
     enemy->TakeDamage(20, {0, 1, 0});
+    sky::Time::SetTimeScale(1);  // a cleared group's instruction froze the game until closed
     w.Steps(1);
     if (c.commander && !c.othersAlive) {
       ASSERT_NE(enemy->transform().Find("InterrogationMarker"), nullptr);
@@ -330,17 +336,18 @@ TEST_P(Dialogue, OpensOnceForALonerOrAClearedGroupsLeader) {
   }
   player->transform().SetPosition({0.5f, 0, 1.2f});
   w.Steps(1);
-  EXPECT_EQ(w.level->dialogueShown, c.opens);
+  EXPECT_EQ(w.DialogueShown(), c.opens);
   EXPECT_EQ(enemy->interogated, c.opens);
   if (c.opens) {
     EXPECT_EQ(w.level->enemyCommander.get(), enemy);
   }
-  w.level->dialogueShown = false;
+  w.HideDialogue();
+  sky::Time::SetTimeScale(1);
   player->transform().SetPosition({6, 0, 6});
   w.Steps(1);
   player->transform().SetPosition({0.5f, 0, 1.2f});
   w.Steps(1);
-  EXPECT_FALSE(w.level->dialogueShown) << "a second entry opens nothing";
+  EXPECT_FALSE(w.DialogueShown()) << "a second entry opens nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(
