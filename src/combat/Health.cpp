@@ -17,6 +17,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/MinimapMarker.h"
 
 namespace skyswing {
 
@@ -107,6 +108,7 @@ void Health::CheckPlayerDeath() {
     GameManager::Instance().GameStatus = GameManager::kLoose;
     if (LevelManager* level = LevelManager::Instance()) level->OnLevelCheck();
   }
+  if (auto* marker = gameObject().GetComponentInChildren<sky::MinimapMarker>(true)) marker->Remove();
   if (charType == CharType::Enemy && !commander) scene().Destroy(&gameObject());
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/MinimapMarker.h"
 
 namespace skyswing {
 namespace {
@@ -164,6 +165,7 @@ TEST(Health, AnOrdinaryEnemyIsGoneFourSecondsAfterDeathWhileItsGroupCountsAtOnce
   point->AddComponent<EnemyPoint>();
   Health* victim = w.Enemy("Victim", {0, 0, 0}, 20, point);
   w.Enemy("Other", {3, 0, 0}, 20, point);
+  auto* marker = w.world.Create("Marker", &victim->gameObject())->AddComponent<sky::MinimapMarker>();
   w.Steps(1);
   auto* group = point->GetComponent<EnemyPoint>();
   ASSERT_EQ(group->spawnCount, 2);
@@ -180,6 +182,7 @@ TEST(Health, AnOrdinaryEnemyIsGoneFourSecondsAfterDeathWhileItsGroupCountsAtOnce
   EXPECT_EQ(log.Count("death hi ho gaii"), 1);
   w.RunFor(3.9f);
   EXPECT_TRUE(body);
+  EXPECT_TRUE(marker->shown());
   w.RunFor(0.2f);
   EXPECT_FALSE(body);
 }
@@ -201,6 +204,7 @@ TEST(Health, ALeaderStopsSensingFallsItsOwnWayLeavesItsGroupAndStays) {
   sky::Handle<sky::SightSensor> sensor(detection->GetComponent<sky::SightSensor>());
   sky::Handle<sky::SphereCollider> sphereHandle(sphere);
 
+  auto* mapDot = leader->gameObject().AddComponent<sky::MinimapMarker>();
   leader->TakeDamage(30, {12, 1, 0});
   w.Steps(1);
 
@@ -216,8 +220,11 @@ TEST(Health, ALeaderStopsSensingFallsItsOwnWayLeavesItsGroupAndStays) {
   EXPECT_EQ(marker->transform().position(), Vector3(12, 0, 1));
   EXPECT_TRUE(w.effects->interogationEffect.effect->isPlaying());
   sky::Handle<sky::SceneObject> body(&leader->gameObject());
+  EXPECT_TRUE(mapDot->shown());
+  sky::Time::SetTimeScale(1);  // the player closes the group's instruction
   w.RunFor(6);
   EXPECT_TRUE(body);
+  EXPECT_TRUE(mapDot->removed()) << "the body stays, off the minimap";
 }
 
 TEST(Health, ThePlayerLosesFourSecondsAfterTheKillingBlow) {
