@@ -204,7 +204,7 @@ TEST(Health, ALeaderStopsSensingFallsItsOwnWayLeavesItsGroupAndStays) {
   sky::Handle<sky::SightSensor> sensor(detection->GetComponent<sky::SightSensor>());
   sky::Handle<sky::SphereCollider> sphereHandle(sphere);
 
-  auto* mapDot = leader->gameObject().AddComponent<sky::MinimapMarker>();
+  sky::Handle<sky::MinimapMarker> mapDot(leader->gameObject().AddComponent<sky::MinimapMarker>());
   leader->TakeDamage(30, {12, 1, 0});
   w.Steps(1);
 
@@ -224,7 +224,7 @@ TEST(Health, ALeaderStopsSensingFallsItsOwnWayLeavesItsGroupAndStays) {
   sky::Time::SetTimeScale(1);  // the player closes the group's instruction
   w.RunFor(6);
   EXPECT_TRUE(body);
-  EXPECT_TRUE(mapDot->removed()) << "the body stays, off the minimap";
+  EXPECT_FALSE(mapDot) << "the body stays, its marker removed";
 }
 
 TEST(Health, ThePlayerLosesFourSecondsAfterTheKillingBlow) {
