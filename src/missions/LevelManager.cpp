@@ -72,7 +72,9 @@ void LevelManager::OnFirstFrame() {
   game.GameStatus.clear();
   Level_Data* level = CurrentLevelData();
   if (level == nullptr) {
-    sky::Log::Error("LevelManager: no entry in Levels for level {} ({} entries)", Current, Levels.size());
+    // A scene without levels (a test yard) only carries the swing-zone flag.
+    if (!Levels.empty())
+      sky::Log::Error("LevelManager: no entry in Levels for level {} ({} entries)", Current, Levels.size());
     return;
   }
   isTimerEnabled = level->isTimeBased;

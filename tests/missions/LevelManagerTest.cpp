@@ -382,6 +382,21 @@ TEST_F(LeavingALevelTest, RetryReloadsTheSameSceneAndMainMenuLoadsTheMenu) {
   EXPECT_EQ(GameManager::Instance().CurrentLevel, 1) << "the same level starts again";
 }
 
+// Each scene's level manager registers when it is created, replacing the previous one; a
+// destroyed one is no longer reachable.
+TEST(LevelManagerInstance, IsTheLatestCreated) {
+  sky::test::EngineFixture world;
+  auto* first = world.Create("Level A")->AddComponent<LevelManager>();
+  EXPECT_EQ(LevelManager::Instance(), first);
+  EXPECT_FALSE(first->swingZone);
+  sky::SceneObject* b = world.Create("Level B");
+  auto* second = b->AddComponent<LevelManager>();
+  EXPECT_EQ(LevelManager::Instance(), second);
+  world.scene().Destroy(b);
+  world.Frames(1);
+  EXPECT_EQ(LevelManager::Instance(), nullptr);
+}
+
 TEST(HideDialogueEventTest, HandlersSubscribeAndUnsubscribe) {
   HideDialogueEvent event;
   const int a = event.Subscribe([] {});
