@@ -5,6 +5,9 @@
 #include "combat/EnemyModel.h"
 #include "combat/Health.h"
 #include "combat/WebShot.h"
+#include "combat/BystanderCrowd.h"
+#include "combat/BystanderModel.h"
+#include "combat/PopulationScript.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace skyswing {
@@ -16,6 +19,9 @@ void RegisterCombatComponents() {
   registry.Register<WebShot>("WebShot");
   registry.Register<EffectsManager>("EffectsManager");
   registry.Register<EnemyModel>("EnemyModel");
+  registry.Register<PopulationScript>("PopulationScript");
+  registry.Register<BystanderModel>("BystanderModel");
+  registry.Register<BystanderCrowd>("BystanderCrowd");
 }
 
 }  // namespace skyswing

@@ -5,6 +5,8 @@
 //
 //   if (auto* marker = character.GetComponent<sky::MinimapMarker>()) marker->Remove();
 //   prisoner.GetComponent<sky::MinimapMarker>()->SwitchOn();
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -23,6 +25,13 @@ class MinimapMarker : public Component {
   // Drawn on the minimap this frame: switched on, not removed, on an active object.
   bool shown() const { return switchedOn && !removed_ && isActiveAndEnabled(); }
 
+  // The markers on active objects of the scene, kept as they activate, without a walk
+  // over the scene.
+  static std::vector<MinimapMarker*> Active(Scene& scene);
+
+  void OnActivate() override;
+  void OnDeactivate() override;
+  void OnDestroyed() override;
   static void Describe(ComponentType<MinimapMarker>& t);
 
  private:

@@ -4,6 +4,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageWidget.h"
 #include "platform/ui/InterfaceGroup.h"
+#include "platform/ui/Minimap.h"
 #include "platform/ui/MinimapMarker.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PanelSwitch.h"
@@ -31,6 +32,7 @@ void RegisterUiComponents() {
   r.Register<TouchControls>("TouchControls");
   r.Register<MinimapMarker>("MinimapMarker");
   r.Register<PanelSwitch>("PanelSwitch");
+  r.Register<Minimap>("Minimap");
 }
 
 }  // namespace sky

@@ -2,6 +2,6 @@
 namespace sky {
 // Registers the interface's components: Canvas, RectTransform, InterfaceGroup, Panel,
 // Text, Image, Slider, Button, VirtualStick, VirtualButton, TouchControls,
-// MinimapMarker.
+// MinimapMarker, Minimap.
 void RegisterUiComponents();
 }  // namespace sky
