@@ -22,6 +22,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/scene/Layers.h"
+#include "platform/services/GameServicesModule.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"
@@ -94,6 +95,7 @@ sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& opti
   sky::Input::SetPhoneMode(options.phone);
   engine.AddModule(std::move(input));
   if (!options.headless) engine.AddModule(std::make_unique<sky::DesktopCursor>());
+  engine.AddModule(std::make_unique<sky::GameServicesModule>());
   return {};
 }
 
