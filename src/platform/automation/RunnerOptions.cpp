@@ -39,6 +39,7 @@ const char* RunnerUsage() {
          "  --headless      run without a window on screen (offscreen rendering, silent audio), at a fixed\n"
          "                  frame time; the same arguments and seed give the same dump, byte for byte\n"
          "  --scene         a scene of the build list by name or index, or the path of a scene file\n"
+         "  --frames        how many frames a headless run plays (required with --headless)\n"
          "  --watch         a value to dump: \"Path/To/Object/Component.field\", or Transform.position,\n"
          "                  Transform.localPosition, Transform.rotation, Transform.eulerAngles, Transform.active\n"
          "  --every-frame   dump the watched values of every frame too\n"
@@ -52,6 +53,7 @@ const char* RunnerUsage() {
 
 Result<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args) {
   RunnerOptions o;
+  bool framesGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -71,7 +73,9 @@ Result<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args) {
       if (!value(v) || !ParseNumber(v, level) || level < 1) return R::Fail("--level needs a level number from 1");
       o.level = level;
     } else if (a == "--frames") {
-      if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0) return R::Fail("--frames needs a whole number of frames");
+      if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 1)
+        return R::Fail("--frames needs a whole number of frames (at least 1)");
+      framesGiven = true;
     } else if (a == "--frame-time") {
       if (!value(v) || !ParseNumber(v, o.frameTime) || !(o.frameTime > 0 && o.frameTime <= 1))
         return R::Fail("--frame-time needs seconds above 0 and at most 1");
@@ -116,6 +120,8 @@ Result<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args) {
     return R::Fail("--frames, --input, --dump, --watch and --screenshot need --headless");
   if (!o.watches.empty() && o.dumpFile.empty()) return R::Fail("--watch needs --dump");
   if (!o.headless && !o.assignments.empty()) return R::Fail("--set needs --headless");
+  // A headless run has no window to close: without a frame count it would have no end.
+  if (o.headless && !framesGiven && !o.help) return R::Fail("--headless needs --frames N");
   for (const auto& s : o.screenshots)
     if (s.frame >= o.frames) return R::Fail("--screenshot frame " + std::to_string(s.frame) + " is past --frames");
   return o;
