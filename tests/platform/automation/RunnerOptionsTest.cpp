@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Runner, RunnerOptionsErrors,
                                            BadArgs{{"--scene", "A", "--set", "A/B.c=1"}, "--set needs --headless"}));
 
 TEST(RunnerOptions, QualityAndSetValuesAreKept) {
-  auto o = ParseRunnerOptions({"--headless", "--scene", "A", "--quality", "low", "--set", "Hero/Transform.position=[1, 2, 3]",
+  auto o = ParseRunnerOptions({"--headless", "--scene", "A", "--frames", "1", "--quality", "low", "--set", "Hero/Transform.position=[1, 2, 3]",
                                "--set", "Sun/Light.intensity=0.5"});
   ASSERT_TRUE(o) << o.error();
   EXPECT_EQ(o->quality, "low");
