@@ -112,8 +112,8 @@ TEST_F(CityTest, TheHeroWalksUpTheKerbAndStopsAtTheFacade) {
   EXPECT_LT(end.z, block->z0 + s.pavementWidth) << "the facade stops the hero: " << sky::ToString(end);
 }
 
-// The scene files' own "Spawn" objects (for level records to point at) stand where their
-// builders' "Spawn" spots are, for the seeds the files give.
+// The scene files' own "Spawn" objects (for level records to point at) and their bounds'
+// spawn points stand where their builders' "Spawn" spots are, for the seeds the files give.
 TEST(GameplayScenes, SpawnObjectsStandAtTheBuildersSpawnSpots) {
   struct Case {
     const char* file;
@@ -123,9 +123,16 @@ TEST(GameplayScenes, SpawnObjectsStandAtTheBuildersSpawnSpots) {
     std::ifstream in(std::string(SKY_TEST_CONTENT_DIR) + c.file);
     const sky::Json scene = sky::Json::parse(in);
     int seed = -1;
-    Vector3 spawn(NAN, NAN, NAN);
+    Vector3 spawn(NAN, NAN, NAN), boundsSpawn(NAN, NAN, NAN);
+    float lowestGround = NAN;
     for (const sky::Json& o : scene["objects"]) {
       if (o.value("name", "") == "Spawn") spawn = {o["position"][0].get<float>(), o["position"][1].get<float>(), o["position"][2].get<float>()};
+      for (const sky::Json& comp : o.value("components", sky::Json::array()))
+        if (comp["type"] == "WorldBounds") {
+          const auto& p = comp["fields"]["spawnPoint"];
+          boundsSpawn = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+          lowestGround = comp["fields"]["lowestGround"].get<float>();
+        }
       for (const sky::Json& comp : o.value("components", sky::Json::array()))
         if (comp["type"] == c.builder) seed = comp["fields"]["seed"].get<int>();
     }
@@ -134,6 +141,8 @@ TEST(GameplayScenes, SpawnObjectsStandAtTheBuildersSpawnSpots) {
                                  ? skyswing::GenerateCity({.seed = static_cast<uint32_t>(seed)}).FindSpot("Spawn")->position
                                  : skyswing::GenerateIndoor({.seed = static_cast<uint32_t>(seed)}).FindSpot("Spawn")->position;
     EXPECT_EQ(spawn, expected) << c.file;
+    EXPECT_EQ(boundsSpawn, expected) << c.file << ": the bounds put a hero that never stood back at the spawn";
+    EXPECT_EQ(lowestGround, 0) << c.file << ": streets and floors are the lowest ground";
     if (std::string(c.builder) == "CityBuilder") EXPECT_EQ(seed, kCitySeed);
   }
 }
