@@ -173,7 +173,7 @@ struct Builder {
 Result<Json> Parse(const std::string& text, const std::string& file) {
   try {
     return Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // syntax errors, and numbers too large for a double
     return Result<Json>::Fail(file + ": not valid JSON: " + e.what());
   }
 }

@@ -1,0 +1,109 @@
+// Files someone hands the game (scenes, templates, timelines): each bad one is refused
+// with a message naming the file and what is wrong in it, nothing of it stays in the
+// scene, and the game goes on. One row per fault.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "TempDir.h"
+#include "platform/automation/InputTimeline.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/scene/TemplateRef.h"
+#include "platform/ui/UiComponents.h"
+
+namespace sky {
+namespace {
+
+enum class Loader {
+  Scene,     // `text` is a scene file's contents
+  SceneAt,   // `text` is the path of a scene file; "$TMP" stands for the test's own folder
+  Timeline,  // `text` is an input timeline's contents
+  TimelineAt,
+};
+
+struct BadFile {
+  const char* what;
+  Loader loader;
+  std::string text;
+  std::vector<std::string> messageParts;  // each must appear in the error
+};
+
+void PrintTo(const BadFile& bad, std::ostream* os) { *os << bad.what; }
+
+// A scene whose one component has the given fields.
+std::string WithFields(const std::string& type, const std::string& fields) {
+  return R"({"objects": [{"name": "A", "components": [{"type": ")" + type + R"(", "fields": )" + fields + "}]}]}";
+}
+
+// A scene whose one object has the given keys besides its name.
+std::string WithKeys(const std::string& keys) { return R"({"objects": [{"name": "A", )" + keys + "}]}"; }
+
+std::string Timeline(const std::string& event) { return R"({"events": [)" + event + "]}"; }
+
+class BadFileTest : public ::testing::TestWithParam<BadFile> {
+ protected:
+  void SetUp() override {
+    RegisterUiComponents();
+    RegisterRenderComponents();
+    Content::SetRoot(SKY_TEST_DATA_DIR);
+    TemplateRef::ClearCache();
+  }
+  void TearDown() override {
+    Content::SetRoot(SKY_TEST_CONTENT_DIR);
+    TemplateRef::ClearCache();
+  }
+
+  std::string Expand(std::string text) const {
+    for (size_t at; (at = text.find("$TMP")) != std::string::npos;) text.replace(at, 4, temp.path().string());
+    return text;
+  }
+
+  Status Load(const BadFile& bad) {
+    const std::string text = Expand(bad.text);
+    switch (bad.loader) {
+      case Loader::Scene: return Build(SceneFile::Parse(text, "bad.json"), "bad.json");
+      case Loader::SceneAt: return Build(SceneFile::Read(text), text);
+      case Loader::Timeline: return StatusOf(InputTimeline::Parse(text, "bad.json"));
+      case Loader::TimelineAt: return StatusOf(InputTimeline::Load(text));
+    }
+    return {};
+  }
+
+  Status Build(const Result<Json>& doc, const std::string& file) {
+    if (!doc) return Status::Fail(doc.error());
+    return SceneFile::Build(world.scene(), doc.value(), file);
+  }
+
+  static Status StatusOf(const Result<InputTimeline>& t) { return t ? Status() : Status::Fail(t.error()); }
+
+  test::TempDir temp;
+  test::EngineFixture world;
+};
+
+TEST_P(BadFileTest, IsRefusedWithAMessageNamingTheFault) {
+  const BadFile& bad = GetParam();
+  const Status s = Load(bad);
+  ASSERT_FALSE(s) << bad.what << " was accepted";
+  ASSERT_FALSE(s.error().empty()) << bad.what;
+  for (const std::string& part : bad.messageParts) EXPECT_NE(s.error().find(Expand(part)), std::string::npos) << s.error();
+  EXPECT_TRUE(world.scene().roots().empty()) << "nothing of a bad file stays";
+  world.Frames(2);  // and the game goes on
+}
+
+const BadFile kBadFiles[] = {
+    // what                           loader          file                                    the message names
+    {"number too large for a double", Loader::Scene, WithKeys(R"("position": [1e400, 0, 0])"), {"bad.json", "not valid JSON"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Content, BadFileTest, ::testing::ValuesIn(kBadFiles), [](const auto& info) {
+  std::string n = info.param.what;
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+});
+
+}  // namespace
+}  // namespace sky
