@@ -8,6 +8,8 @@
 
 #include "EngineFixture.h"
 #include "TempDir.h"
+#include "TestComponents.h"
+#include "platform/core/Log.h"
 #include "platform/automation/InputTimeline.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/scene/SceneFile.h"
@@ -22,6 +24,7 @@ enum class Loader {
   SceneAt,   // `text` is the path of a scene file; "$TMP" stands for the test's own folder
   Timeline,  // `text` is an input timeline's contents
   TimelineAt,
+  Instantiate,  // `text` is a template path, instantiated by code
 };
 
 struct BadFile {
@@ -48,6 +51,7 @@ class BadFileTest : public ::testing::TestWithParam<BadFile> {
   void SetUp() override {
     RegisterUiComponents();
     RegisterRenderComponents();
+    test::RegisterTestComponents();
     Content::SetRoot(SKY_TEST_DATA_DIR);
     TemplateRef::ClearCache();
   }
@@ -68,6 +72,7 @@ class BadFileTest : public ::testing::TestWithParam<BadFile> {
       case Loader::SceneAt: return Build(SceneFile::Read(text), text);
       case Loader::Timeline: return StatusOf(InputTimeline::Parse(text, "bad.json"));
       case Loader::TimelineAt: return StatusOf(InputTimeline::Load(text));
+      case Loader::Instantiate: return Instantiate(text);
     }
     return {};
   }
@@ -75,6 +80,15 @@ class BadFileTest : public ::testing::TestWithParam<BadFile> {
   Status Build(const Result<Json>& doc, const std::string& file) {
     if (!doc) return Status::Fail(doc.error());
     return SceneFile::Build(world.scene(), doc.value(), file);
+  }
+
+  // Instantiating by code logs its error and gives no object.
+  Status Instantiate(const std::string& templatePath) {
+    LogCapture log;
+    if (world.scene().Instantiate(TemplateRef(templatePath))) return {};
+    std::string error;
+    for (const LogLine& line : log.Lines()) error += line.text + "\n";
+    return Status::Fail(error);
   }
 
   static Status StatusOf(const Result<InputTimeline>& t) { return t ? Status() : Status::Fail(t.error()); }
@@ -96,6 +110,11 @@ TEST_P(BadFileTest, IsRefusedWithAMessageNamingTheFault) {
 const BadFile kBadFiles[] = {
     // what                           loader          file                                    the message names
     {"number too large for a double", Loader::Scene, WithKeys(R"("position": [1e400, 0, 0])"), {"bad.json", "not valid JSON"}},
+    {"live reference to an object", Loader::Scene, WithFields("Everything", R"({"target": {"live": [1, 1]}})"), {"field 'target'", "\"live\""}},
+    {"live reference to a component", Loader::Scene, WithFields("Everything", R"({"recorder": {"live": [1, 1]}})"), {"field 'recorder'", "\"live\""}},
+    {"live reference of a string", Loader::Scene, WithFields("Everything", R"({"target": {"live": ["a", null]}})"), {"field 'target'"}},
+    {"live reference in a template", Loader::Instantiate, "templates/LiveReference.json", {"LiveReference.json", "field 'recorder'", "\"live\""}},
+    {"reference component not a name", Loader::Scene, WithFields("Everything", R"({"recorder": {"object": "A", "component": 5}})"), {"field 'recorder'", "\"component\""}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Content, BadFileTest, ::testing::ValuesIn(kBadFiles), [](const auto& info) {

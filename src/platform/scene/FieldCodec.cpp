@@ -88,20 +88,29 @@ Object* PickComponent(SceneObject& target, const std::string& componentType,
   return nullptr;
 }
 
+namespace {
+// {"live": [index, generation]}: the object itself, read as none when it is gone or of
+// another kind than the handle holds.
+bool LoadLiveRef(const Json& live, LoadContext& c, std::function<void(Object*)> assign) {
+  if (!c.liveReferences) return c.Fail("a reference names an object by \"object\" path, not \"live\"");
+  const auto isId = [](const Json& n) { return n.is_number_unsigned() && n.get<uint64_t>() <= UINT32_MAX; };
+  if (!live.is_array() || live.size() != 2 || !isId(live[0]) || !isId(live[1]))
+    return c.Fail("a live reference is [index, generation]");
+  const ObjectId id{live[0].get<uint32_t>(), live[1].get<uint32_t>()};
+  c.deferred.push_back([id, assign](LoadContext&) {
+    assign(Object::Resolve(id));
+    return true;
+  });
+  return true;
+}
+}  // namespace
+
 bool LoadObjectRef(const Json& j, LoadContext& c, RefPicker pick, std::function<void(Object*)> assign) {
   if (j.is_null()) return true;
   if (!j.is_object()) return c.Fail("expected a reference {\"object\": \"path\"}, got " + JsonTypeName(j));
-  const std::string componentType = j.contains("component") && j["component"].is_string() ? j["component"].get<std::string>() : "";
-  if (j.contains("live")) {  // a live object outside a copied subtree
-    const Json& live = j["live"];
-    if (!live.is_array() || live.size() != 2) return c.Fail("bad live reference");
-    ObjectId id{live[0].get<uint32_t>(), live[1].get<uint32_t>()};
-    c.deferred.push_back([id, assign](LoadContext&) {
-      assign(Object::Resolve(id));
-      return true;
-    });
-    return true;
-  }
+  if (j.contains("component") && !j["component"].is_string()) return c.Fail("a reference's \"component\" is a type name");
+  const std::string componentType = j.contains("component") ? j["component"].get<std::string>() : "";
+  if (j.contains("live")) return LoadLiveRef(j["live"], c, std::move(assign));
   if (!j.contains("object") || !j["object"].is_string())
     return c.Fail("expected a reference {\"object\": \"path\"}, got an object without \"object\"");
   const std::string path = j["object"].get<std::string>();
@@ -160,7 +169,7 @@ bool FieldCodec<Handle<SceneObject>>::Load(const Json& j, Handle<SceneObject>& v
   Handle<SceneObject>* slot = &v;
   return LoadObjectRef(
       j, c, [](SceneObject& o, const std::string&) -> Object* { return &o; },
-      [slot](Object* o) { *slot = Handle<SceneObject>(static_cast<SceneObject*>(o)); });
+      [slot](Object* o) { *slot = Handle<SceneObject>(dynamic_cast<SceneObject*>(o)); });
 }
 
 Json FieldCodec<Handle<SceneObject>>::Dump(const Handle<SceneObject>& v, DumpContext& d) {

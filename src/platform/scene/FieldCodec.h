@@ -43,6 +43,9 @@ struct LoadContext {
   std::string where;       // the field being read ("field 'z'", "field 'route.point'")
   std::string objectPath;  // the object whose component fields are being read
   std::string componentType;
+  // A copy of live objects may point outside itself by object id ({"live": [index,
+  // generation]}); a file never may, so that no file can aim a handle at any object.
+  bool liveReferences = false;
 
   SceneObject* ResolvePath(const std::string& path) const;
   bool Fail(std::string message) {
@@ -182,7 +185,7 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
         [](SceneObject& o, const std::string& type) {
           return PickComponent(o, type, [](Component* comp) { return dynamic_cast<T*>(comp) != nullptr; });
         },
-        [slot](Object* o) { *slot = Handle<T>(dynamic_cast<T*>(static_cast<Component*>(o))); });
+        [slot](Object* o) { *slot = Handle<T>(dynamic_cast<T*>(o)); });
   }
   static Json Dump(const Handle<T>& v, DumpContext& d) { return DumpObjectRef(v.get(), d); }
 };

@@ -213,8 +213,9 @@ Status Build(Scene& scene, const Json& doc, const std::string& file) {
 }
 
 Result<SceneObject*> BuildObject(Scene& scene, const Json& object, SceneObject* parent, const std::string& file,
-                                 const std::function<void(SceneObject&)>& beforeActivation) {
+                                 const std::function<void(SceneObject&)>& beforeActivation, Source source) {
   Builder b(scene, file);
+  b.ctx.liveReferences = source == Source::LiveCopy;
   const bool wasBuilding = scene.building();
   scene.BeginBuild();
   const size_t firstNew = parent ? parent->children().size() : scene.roots().size();
