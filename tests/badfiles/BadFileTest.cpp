@@ -115,6 +115,7 @@ const BadFile kBadFiles[] = {
     {"live reference of a string", Loader::Scene, WithFields("Everything", R"({"target": {"live": ["a", null]}})"), {"field 'target'"}},
     {"live reference in a template", Loader::Instantiate, "templates/LiveReference.json", {"LiveReference.json", "field 'recorder'", "\"live\""}},
     {"reference component not a name", Loader::Scene, WithFields("Everything", R"({"recorder": {"object": "A", "component": 5}})"), {"field 'recorder'", "\"component\""}},
+    {"binding component not a name", Loader::Scene, WithFields("Button", R"({"onClick": [{"operation": "Ping", "component": 5}]})"), {"component 'Button'", "onClick", "\"component\""}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Content, BadFileTest, ::testing::ValuesIn(kBadFiles), [](const auto& info) {

@@ -46,6 +46,7 @@ bool FieldCodec<ButtonBinding>::Load(const Json& j, ButtonBinding& v, LoadContex
       return c.Fail("unknown binding key \"" + it.key() + "\"");
   if (!j.contains("operation") || !j["operation"].is_string()) return c.Fail("a binding needs an \"operation\" string");
   v.operation = j["operation"].get<std::string>();
+  if (j.contains("component") && !j["component"].is_string()) return c.Fail("binding \"component\" must be a type name");
   v.component = j.value("component", std::string());
   if (j.contains("int")) {
     if (!j["int"].is_number_integer()) return c.Fail("binding \"int\" must be an integer");
