@@ -25,6 +25,7 @@ enum class Loader {
   Timeline,  // `text` is an input timeline's contents
   TimelineAt,
   Instantiate,  // `text` is a template path, instantiated by code
+  SceneByName,  // `text` is what --scene names: a scene of the build list, or a file
 };
 
 struct BadFile {
@@ -43,6 +44,8 @@ std::string WithFields(const std::string& type, const std::string& fields) {
 
 // A scene whose one object has the given keys besides its name.
 std::string WithKeys(const std::string& keys) { return R"({"objects": [{"name": "A", )" + keys + "}]}"; }
+
+const std::string kLongName = std::string(300, 'n') + ".json";  // one part past the system's 255
 
 std::string Timeline(const std::string& event) { return R"({"events": [)" + event + "]}"; }
 
@@ -73,6 +76,7 @@ class BadFileTest : public ::testing::TestWithParam<BadFile> {
       case Loader::Timeline: return StatusOf(InputTimeline::Parse(text, "bad.json"));
       case Loader::TimelineAt: return StatusOf(InputTimeline::Load(text));
       case Loader::Instantiate: return Instantiate(text);
+      case Loader::SceneByName: return world.engine().scenes().LoadNow(text);
     }
     return {};
   }
@@ -115,6 +119,10 @@ const BadFile kBadFiles[] = {
     {"live reference of a string", Loader::Scene, WithFields("Everything", R"({"target": {"live": ["a", null]}})"), {"field 'target'"}},
     {"live reference in a template", Loader::Instantiate, "templates/LiveReference.json", {"LiveReference.json", "field 'recorder'", "\"live\""}},
     {"reference component not a name", Loader::Scene, WithFields("Everything", R"({"recorder": {"object": "A", "component": 5}})"), {"field 'recorder'", "\"component\""}},
+    {"scene name too long", Loader::SceneByName, kLongName, {"no such scene file"}},
+    {"scene file name too long", Loader::SceneAt, kLongName, {kLongName}},
+    {"template name too long", Loader::Scene, WithKeys(R"("template": ")" + kLongName + "\""), {"object 'A'", "\"template\"", kLongName}},
+    {"timeline name too long", Loader::TimelineAt, kLongName, {kLongName}},
     {"binding component not a name", Loader::Scene, WithFields("Button", R"({"onClick": [{"operation": "Ping", "component": 5}]})"), {"component 'Button'", "onClick", "\"component\""}},
 };
 

@@ -13,6 +13,7 @@ class Content {
   static const std::filesystem::path& Root();
   // A relative path is taken inside the content folder; an absolute one as it is.
   static std::filesystem::path Resolve(const std::string& path);
+  static bool Exists(const std::string& path);  // false also for names the system refuses
   static Result<std::string> ReadText(const std::string& path);
 };
 
