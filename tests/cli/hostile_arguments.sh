@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Hostile arguments and files on the game's command line: each run ends with a message and
+# the expected exit status, never a crash. Usage: hostile_arguments.sh GAME WORK_DIR
+set -uo pipefail
+game="$1"; work="$2"
+rm -rf "$work" && mkdir -p "$work/data"
+
+failures=0
+# expect STATUS MESSAGE ARGS...: runs the game, checks its exit status and that stderr holds MESSAGE.
+expect() {
+  local status="$1" message="$2"; shift 2
+  local err code
+  err="$("$game" "$@" 2>&1 >/dev/null)"; code=$?
+  if [[ $code -ne $status ]] || ! grep -qF -- "$message" <<<"$err"; then
+    echo "FAIL: $* -> exit $code (wanted $status), wanted a message with: $message"
+    echo "$err" | tail -5
+    failures=$((failures + 1))
+  fi
+}
+
+#      status  message                          arguments
+expect 1 "no scene with build index"            --scene 99999999999999999999 --data-dir "$work/data"
+exit $((failures > 0))
