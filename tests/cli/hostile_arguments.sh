@@ -4,6 +4,8 @@
 set -uo pipefail
 game="$1"; work="$2"
 rm -rf "$work" && mkdir -p "$work/data"
+weird="$work/$(printf 'sc\xffene').json"   # a file name that is not UTF-8
+cp "$(dirname "$0")/data/Empty.json" "$weird"
 
 failures=0
 # expect STATUS MESSAGE ARGS...: runs the game, checks its exit status and that stderr holds MESSAGE.
@@ -20,4 +22,7 @@ expect() {
 
 #      status  message                          arguments
 expect 1 "no scene with build index"            --scene 99999999999999999999 --data-dir "$work/data"
+expect 0 ""                                      --headless --scene "$weird" --frames 1 --data-dir "$work/data" --dump "$work/weird.json"
+
+grep -q '"scene": "sc' "$work/weird.json" 2>/dev/null || { echo "FAIL: no dump for the scene with a non-UTF-8 name"; failures=$((failures + 1)); }
 exit $((failures > 0))
