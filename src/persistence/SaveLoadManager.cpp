@@ -65,12 +65,19 @@ void SyncFolder(const std::string& path) {
   ::close(fd);
 }
 
+// Opened without waiting, so that a pipe or a device at the path is refused instead of
+// blocking the game or reading without end.
 bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0) {
     error = "cannot open the file: " + ErrnoText();
     if (fd >= 0) ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    ::close(fd);
     return false;
   }
   if (info.st_size > kMaxFileBytes) {

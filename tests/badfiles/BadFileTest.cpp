@@ -3,6 +3,9 @@
 // scene, and the game goes on. One row per fault.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,12 @@ class BadFileTest : public ::testing::TestWithParam<BadFile> {
     test::RegisterTestComponents();
     Content::SetRoot(SKY_TEST_DATA_DIR);
     TemplateRef::ClearCache();
+    ASSERT_EQ(::mkfifo((temp / "fifo.json").c_str(), 0600), 0);
+    std::filesystem::resize_file(MakeFile(temp / "huge.json"), 65u << 20);  // sparse: costs no disk
+  }
+  static std::filesystem::path MakeFile(const std::filesystem::path& p) {
+    std::ofstream(p) << "{}";
+    return p;
   }
   void TearDown() override {
     Content::SetRoot(SKY_TEST_CONTENT_DIR);
@@ -123,6 +132,13 @@ const BadFile kBadFiles[] = {
     {"scene file name too long", Loader::SceneAt, kLongName, {kLongName}},
     {"template name too long", Loader::Scene, WithKeys(R"("template": ")" + kLongName + "\""), {"object 'A'", "\"template\"", kLongName}},
     {"timeline name too long", Loader::TimelineAt, kLongName, {kLongName}},
+    {"scene that is a pipe", Loader::SceneAt, "$TMP/fifo.json", {"$TMP/fifo.json", "not a regular file"}},
+    {"scene that is a folder", Loader::SceneAt, "$TMP", {"$TMP", "folder"}},
+    {"scene that is a device", Loader::SceneAt, "/dev/zero", {"/dev/zero", "not a regular file"}},
+    {"scene over the size cap", Loader::SceneAt, "$TMP/huge.json", {"$TMP/huge.json", "more than a content file may hold"}},
+    {"template that is a device", Loader::Scene, WithKeys(R"("template": "/dev/zero")"), {"object 'A'", "/dev/zero", "not a regular file"}},
+    {"template that is a pipe", Loader::Scene, WithKeys(R"("template": "$TMP/fifo.json")"), {"object 'A'", "not a regular file"}},
+    {"timeline that is a pipe", Loader::TimelineAt, "$TMP/fifo.json", {"$TMP/fifo.json", "not a regular file"}},
     {"binding component not a name", Loader::Scene, WithFields("Button", R"({"onClick": [{"operation": "Ping", "component": 5}]})"), {"component 'Button'", "onClick", "\"component\""}},
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -71,11 +72,14 @@ TEST_F(SaveToolTest, ReadExitCodesTellWhatIsWrong) {
   std::ofstream(otherFile, std::ios::binary).write(reinterpret_cast<const char*>(other.bytes.data()),
                                                    static_cast<std::streamsize>(other.bytes.size()));
   std::ofstream(junkFile) << "not a save file";
+  const std::string pipe = (dir / "pipe").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
   const std::tuple<std::string, int, const char*> cases[] = {
       {(dir / "missing").string(), 1, "no save file"},
       {junkFile, 2, "serialization header"},
       {otherFile, 3, "not a GameData"},
+      {pipe, 2, "not a regular file"},  // refused at once, never waited on
   };
   for (const auto& [file, code, message] : cases) {
     const ToolRun run = SaveTool({"read", file});

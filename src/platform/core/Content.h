@@ -14,6 +14,7 @@ class Content {
   // A relative path is taken inside the content folder; an absolute one as it is.
   static std::filesystem::path Resolve(const std::string& path);
   static bool Exists(const std::string& path);  // false also for names the system refuses
+  // The whole of a regular file of at most 64 MB; pipes, devices and folders are refused.
   static Result<std::string> ReadText(const std::string& path);
 };
 
