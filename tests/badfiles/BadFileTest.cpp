@@ -48,6 +48,14 @@ std::string WithFields(const std::string& type, const std::string& fields) {
 // A scene whose one object has the given keys besides its name.
 std::string WithKeys(const std::string& keys) { return R"({"objects": [{"name": "A", )" + keys + "}]}"; }
 
+// Objects nested `depth` deep, each the only child of the one above.
+std::string Nested(int depth) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < depth; ++i) text += R"({"name": "A", "children": [)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "]}";
+}
+
 const std::string kLongName = std::string(300, 'n') + ".json";  // one part past the system's 255
 
 std::string Timeline(const std::string& event) { return R"({"events": [)" + event + "]}"; }
@@ -139,8 +147,18 @@ const BadFile kBadFiles[] = {
     {"template that is a device", Loader::Scene, WithKeys(R"("template": "/dev/zero")"), {"object 'A'", "/dev/zero", "not a regular file"}},
     {"template that is a pipe", Loader::Scene, WithKeys(R"("template": "$TMP/fifo.json")"), {"object 'A'", "not a regular file"}},
     {"timeline that is a pipe", Loader::TimelineAt, "$TMP/fifo.json", {"$TMP/fifo.json", "not a regular file"}},
+    {"children nested 10000 deep", Loader::Scene, Nested(10000), {"bad.json", "nest more than 128 deep"}},
+    {"children nested one too deep", Loader::Scene, Nested(129), {"bad.json", "nest more than 128 deep"}},
     {"binding component not a name", Loader::Scene, WithFields("Button", R"({"onClick": [{"operation": "Ping", "component": 5}]})"), {"component 'Button'", "onClick", "\"component\""}},
 };
+
+TEST(BadFileLimits, ObjectsNestedToTheLimitLoad) {
+  test::EngineFixture world;
+  auto doc = SceneFile::Parse(Nested(128), "deep.json");
+  ASSERT_TRUE(doc);
+  const Status s = SceneFile::Build(world.scene(), doc.value(), "deep.json");
+  EXPECT_TRUE(s) << s.error();
+}
 
 INSTANTIATE_TEST_SUITE_P(Content, BadFileTest, ::testing::ValuesIn(kBadFiles), [](const auto& info) {
   std::string n = info.param.what;

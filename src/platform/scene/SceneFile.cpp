@@ -15,12 +15,16 @@ namespace {
 const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation",
                                            "scale", "components", "children", "template"};
 constexpr int kMaxTemplateDepth = 16;  // templates that include templates, to stop cycles
+// Objects nested in objects, counted across templates. Real content stays near 20 (a rig
+// inside a prefab inside a level); the limit keeps the builder's recursion shallow.
+constexpr int kMaxObjectDepth = 128;
 
 struct Builder {
   Scene& scene;
   std::string file;
   LoadContext ctx;
   int templateDepth = 0;
+  int objectDepth = 0;  // of the parent the next object is built under
 
   Builder(Scene& s, std::string f) : scene(s), file(std::move(f)) {
     ctx.scene = &s;
@@ -35,8 +39,8 @@ struct Builder {
     return Status::Fail(Where(objectPath, detail) + ": " + message);
   }
 
-  static std::string ChildPath(SceneObject* parent, const std::string& name) {
-    return parent ? parent->Path() + "/" + name : name;
+  static std::string ChildPath(const std::string& parentPath, const std::string& name) {
+    return parentPath.empty() ? name : parentPath + "/" + name;
   }
 
   Status ApplyTransform(SceneObject& o, const Json& j, const std::string& path) {
@@ -113,7 +117,8 @@ struct Builder {
     return {};
   }
 
-  Result<SceneObject*> FromTemplate(const Json& j, SceneObject* parent, const std::string& path) {
+  Result<SceneObject*> FromTemplate(const Json& j, SceneObject* parent, const std::string& parentPath,
+                                    const std::string& path) {
     using R = Result<SceneObject*>;
     if (!j["template"].is_string()) return R::Fail(Where(path, "\"template\"") + ": expected a template path");
     if (templateDepth >= kMaxTemplateDepth) return R::Fail(Where(path, "\"template\"") + ": templates nest too deep (a cycle?)");
@@ -122,14 +127,17 @@ struct Builder {
     if (!root) return R::Fail(Where(path, "\"template\"") + ": " + root.error());
     Builder inner(scene, ref.path());
     inner.templateDepth = templateDepth + 1;
-    auto built = inner.Object(**root, parent);
+    inner.objectDepth = objectDepth;
+    auto built = inner.Object(**root, parent, parentPath);
     if (!built) return built;
     inner.ctx.roots = {*built};
     if (Status s = inner.ResolveReferences(); !s) return R::Fail(s.error());
     return built;
   }
 
-  Result<SceneObject*> Object(const Json& j, SceneObject* parent) {
+  // parentPath is the parent's path, passed down so that each object costs the same
+  // however deep it sits.
+  Result<SceneObject*> Object(const Json& j, SceneObject* parent, const std::string& parentPath) {
     using R = Result<SceneObject*>;
     if (!j.is_object()) return R::Fail(file + ": an object entry must be a JSON object");
     std::string name = "Object";
@@ -137,11 +145,13 @@ struct Builder {
       if (!j["name"].is_string()) return R::Fail(file + ": object \"name\" must be a string");
       name = j["name"].get<std::string>();
     }
-    const std::string path = ChildPath(parent, name);
+    if (objectDepth >= kMaxObjectDepth)
+      return R::Fail(Where(parentPath, "") + ": objects nest more than " + std::to_string(kMaxObjectDepth) + " deep");
+    const std::string path = ChildPath(parentPath, name);
     SceneObject* o = nullptr;
     const bool fromTemplate = j.contains("template");
     if (fromTemplate) {
-      auto t = FromTemplate(j, parent, path);
+      auto t = FromTemplate(j, parent, parentPath, path);
       if (!t) return t;
       o = *t;
       if (j.contains("name")) o->SetName(name);
@@ -152,8 +162,10 @@ struct Builder {
     if (Status s = ApplyComponents(*o, j, path, fromTemplate); !s) return R::Fail(s.error());
     if (j.contains("children")) {
       if (!j["children"].is_array()) return R::Fail(Where(path, "\"children\"") + ": expected an array");
+      ++objectDepth;
       for (const Json& child : j["children"])
-        if (auto c = Object(child, o); !c) return c;
+        if (auto c = Object(child, o, path); !c) return c;
+      --objectDepth;
     }
     return o;
   }
@@ -194,7 +206,7 @@ Status Build(Scene& scene, const Json& doc, const std::string& file) {
   scene.BeginBuild();
   Status status;
   for (const Json& entry : doc["objects"]) {
-    if (auto o = b.Object(entry, nullptr); !o) {
+    if (auto o = b.Object(entry, nullptr, ""); !o) {
       status = Status::Fail(o.error());
       break;
     }
@@ -219,7 +231,10 @@ Result<SceneObject*> BuildObject(Scene& scene, const Json& object, SceneObject* 
   const bool wasBuilding = scene.building();
   scene.BeginBuild();
   const size_t firstNew = parent ? parent->children().size() : scene.roots().size();
-  auto o = b.Object(object, parent);
+  if (parent) {
+    for (const SceneObject* a = parent; a; a = a->parent()) ++b.objectDepth;
+  }
+  auto o = b.Object(object, parent, parent ? parent->Path() : "");
   if (o) {
     b.ctx.roots = {*o};
     if (Status s = b.ResolveReferences(); !s) o = Result<SceneObject*>::Fail(s.error());
