@@ -17,6 +17,9 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/TemplateRef.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextRaster.h"
 #include "platform/ui/UiComponents.h"
 
 namespace sky {
@@ -149,6 +152,11 @@ const BadFile kBadFiles[] = {
     {"timeline that is a pipe", Loader::TimelineAt, "$TMP/fifo.json", {"$TMP/fifo.json", "not a regular file"}},
     {"children nested 10000 deep", Loader::Scene, Nested(10000), {"bad.json", "nest more than 128 deep"}},
     {"children nested one too deep", Loader::Scene, Nested(129), {"bad.json", "nest more than 128 deep"}},
+    {"text too long", Loader::Scene, WithFields("Text", R"({"text": ")" + std::string(10001, 'x') + "\"}"), {"component 'Text'", "field 'text'", "more than the 10000"}},
+    {"font size absurd", Loader::Scene, WithFields("Text", R"({"fontSize": 100000})"), {"field 'fontSize'", "from 1 to 1000"}},
+    {"particle count absurd", Loader::Scene, WithFields("ParticleSystem", R"({"maxParticles": 2147483647})"), {"field 'maxParticles'", "from 0 to 100000"}},
+    {"particle burst absurd", Loader::Scene, WithFields("ParticleSystem", R"({"bursts": [{"time": 0, "count": 2147483647}]})"), {"bursts", "count", "from 0 to 100000"}},
+    {"template expansion without end", Loader::Scene, R"({"objects": [{"template": "templates/Copies1.json"}]})", {"Copies", "more than 100000 objects"}},
     {"binding component not a name", Loader::Scene, WithFields("Button", R"({"onClick": [{"operation": "Ping", "component": 5}]})"), {"component 'Button'", "onClick", "\"component\""}},
 };
 
@@ -158,6 +166,21 @@ TEST(BadFileLimits, ObjectsNestedToTheLimitLoad) {
   ASSERT_TRUE(doc);
   const Status s = SceneFile::Build(world.scene(), doc.value(), "deep.json");
   EXPECT_TRUE(s) << s.error();
+}
+
+TEST(BadFileLimits, TextTooLargeToDrawCostsNoPixels) {
+  test::EngineFixture world;
+  TTF_Font* font = Font::Default().At(400);
+  ASSERT_NE(font, nullptr);
+  const TextRaster wide = TextRaster::Render(font, std::string(Text::kMaxTextBytes, 'W'), TextRaster::Align::Left);
+  EXPECT_TRUE(wide.tooLarge);
+  EXPECT_TRUE(wide.rgba.empty());
+  std::string tall;
+  for (int i = 0; i < 40; ++i) tall += "line\n";
+  EXPECT_TRUE(TextRaster::Render(font, tall, TextRaster::Align::Left).tooLarge);
+  const TextRaster fits = TextRaster::Render(font, "Level 1", TextRaster::Align::Left);
+  EXPECT_FALSE(fits.tooLarge);
+  EXPECT_FALSE(fits.rgba.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, BadFileTest, ::testing::ValuesIn(kBadFiles), [](const auto& info) {

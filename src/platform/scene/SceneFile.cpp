@@ -1,5 +1,6 @@
 #include "platform/scene/SceneFile.h"
 
+#include <memory>
 #include <set>
 
 #include "platform/core/Content.h"
@@ -18,6 +19,8 @@ constexpr int kMaxTemplateDepth = 16;  // templates that include templates, to s
 // Objects nested in objects, counted across templates. Real content stays near 20 (a rig
 // inside a prefab inside a level); the limit keeps the builder's recursion shallow.
 constexpr int kMaxObjectDepth = 128;
+// Objects one load may create, templates expanded; the largest level holds a few thousand.
+constexpr int kMaxObjectsPerLoad = 100000;
 
 struct Builder {
   Scene& scene;
@@ -25,6 +28,7 @@ struct Builder {
   LoadContext ctx;
   int templateDepth = 0;
   int objectDepth = 0;  // of the parent the next object is built under
+  std::shared_ptr<int> created = std::make_shared<int>(0);  // by this load, shared with its templates
 
   Builder(Scene& s, std::string f) : scene(s), file(std::move(f)) {
     ctx.scene = &s;
@@ -128,6 +132,7 @@ struct Builder {
     Builder inner(scene, ref.path());
     inner.templateDepth = templateDepth + 1;
     inner.objectDepth = objectDepth;
+    inner.created = created;
     auto built = inner.Object(**root, parent, parentPath);
     if (!built) return built;
     inner.ctx.roots = {*built};
@@ -156,6 +161,8 @@ struct Builder {
       o = *t;
       if (j.contains("name")) o->SetName(name);
     } else {
+      if (++*created > kMaxObjectsPerLoad)
+        return R::Fail(Where(path, "") + ": more than " + std::to_string(kMaxObjectsPerLoad) + " objects in one load, templates included");
       o = scene.CreateObject(name, parent);
     }
     if (Status s = ApplyHeader(*o, j, path); !s) return R::Fail(s.error());
