@@ -14,6 +14,7 @@
 #include "TestComponents.h"
 #include "platform/core/Log.h"
 #include "platform/automation/InputTimeline.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/TemplateRef.h"
@@ -68,6 +69,7 @@ class BadFileTest : public ::testing::TestWithParam<BadFile> {
   void SetUp() override {
     RegisterUiComponents();
     RegisterRenderComponents();
+    RegisterPhysicsComponents();
     test::RegisterTestComponents();
     Content::SetRoot(SKY_TEST_DATA_DIR);
     TemplateRef::ClearCache();
@@ -157,6 +159,17 @@ const BadFile kBadFiles[] = {
     {"particle count absurd", Loader::Scene, WithFields("ParticleSystem", R"({"maxParticles": 2147483647})"), {"field 'maxParticles'", "from 0 to 100000"}},
     {"particle burst absurd", Loader::Scene, WithFields("ParticleSystem", R"({"bursts": [{"time": 0, "count": 2147483647}]})"), {"bursts", "count", "from 0 to 100000"}},
     {"template expansion without end", Loader::Scene, R"({"objects": [{"template": "templates/Copies1.json"}]})", {"Copies", "more than 100000 objects"}},
+    {"position that overflows a float", Loader::Scene, WithKeys(R"("position": [1e300, 0, 0])"), {"object 'A'", "\"position\"", "at most 1e9"}},
+    {"position far outside the world", Loader::Scene, WithKeys(R"("position": [0, 2e6, 0])"), {"object 'A'", "\"position\"", "within 1e6 m"}},
+    {"scale absurd", Loader::Scene, WithKeys(R"("scale": [1, 1, -1e6])"), {"object 'A'", "\"scale\"", "at most 1e5"}},
+    {"rotation of zero length", Loader::Scene, WithKeys(R"("rotation": [0, 0, 0, 0])"), {"object 'A'", "\"rotation\"", "all zeros"}},
+    {"number field that overflows a float", Loader::Scene, WithFields("Everything", R"({"speed": 1e300})"), {"field 'speed'", "at most 1e9"}},
+    {"vector field that overflows a float", Loader::Scene, WithFields("Everything", R"({"offset": [0, -1e39, 0]})"), {"field 'offset'", "at most 1e9"}},
+    {"mass absurd", Loader::Scene, WithFields("Rigidbody", R"({"mass": 1e8})"), {"component 'Rigidbody'", "field 'mass'", "at most 1000000"}},
+    {"velocity absurd", Loader::Scene, WithFields("Rigidbody", R"({"velocity": [0, 0, 1e8]})"), {"field 'velocity'", "at most 100000"}},
+    {"box size absurd", Loader::Scene, WithFields("BoxCollider", R"({"size": [1e7, 1, 1]})"), {"component 'BoxCollider'", "field 'size'", "at most 100000"}},
+    {"sphere radius absurd", Loader::Scene, WithFields("SphereCollider", R"({"radius": -1e8})"), {"field 'radius'", "at most 100000"}},
+    {"capsule height absurd", Loader::Scene, WithFields("CapsuleCollider", R"({"height": 1e8})"), {"field 'height'", "at most 100000"}},
     {"binding component not a name", Loader::Scene, WithFields("Button", R"({"onClick": [{"operation": "Ping", "component": 5}]})"), {"component 'Button'", "onClick", "\"component\""}},
 };
 

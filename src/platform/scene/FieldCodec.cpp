@@ -1,5 +1,6 @@
 #include "platform/scene/FieldCodec.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/scene/Scene.h"
@@ -22,11 +23,18 @@ std::string JsonTypeName(const Json& j) {
   }
 }
 
+bool IsFileNumber(const Json& j) {
+  if (!j.is_number()) return false;
+  const double v = j.get<double>();
+  return std::isfinite(v) && std::fabs(v) <= kMaxFileNumber;
+}
+
 namespace {
 bool LoadNumbers(const Json& j, float* out, size_t minCount, size_t maxCount, LoadContext& c, const char* what) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return c.Fail(std::string("expected ") + what);
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) return c.Fail(std::string("expected ") + what);
+    if (!IsFileNumber(j[i])) return c.Fail(std::string("expected ") + what + " with numbers of at most 1e9 in size, got " + j[i].dump());
     out[i] = j[i].get<float>();
   }
   return true;
@@ -50,6 +58,8 @@ bool FieldCodec<Vector3>::Load(const Json& j, Vector3& v, LoadContext& c) {
 bool FieldCodec<Quaternion>::Load(const Json& j, Quaternion& v, LoadContext& c) {
   float n[4] = {0, 0, 0, 1};
   if (!LoadNumbers(j, n, 3, 4, c, "[x, y, z] in degrees or [x, y, z, w]")) return false;
+  if (j.size() == 4 && n[0] * n[0] + n[1] * n[1] + n[2] * n[2] + n[3] * n[3] < 1e-12f)
+    return c.Fail("a rotation [x, y, z, w] must not be all zeros");
   v = j.size() == 3 ? Quaternion::Euler(n[0], n[1], n[2]) : Quaternion{n[0], n[1], n[2], n[3]}.Normalized();
   return true;
 }

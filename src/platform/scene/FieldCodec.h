@@ -88,10 +88,25 @@ concept DescribedRecord = requires(Fields<T>& f) { T::Describe(f); } && !std::is
   };
 SKY_SCALAR_CODEC(bool, j.is_boolean(), "a boolean")
 SKY_SCALAR_CODEC(int, j.is_number_integer(), "an integer")
-SKY_SCALAR_CODEC(float, j.is_number(), "a number")
-SKY_SCALAR_CODEC(double, j.is_number(), "a number")
 SKY_SCALAR_CODEC(std::string, j.is_string(), "a string")
 #undef SKY_SCALAR_CODEC
+
+// Numbers a file may hold in a real-valued field: finite, and no larger than any game
+// value comes (floats keep no fractions above 1.6e7 anyway). 1e300 would become infinity,
+// and later NaN, in a float.
+inline constexpr double kMaxFileNumber = 1e9;
+bool IsFileNumber(const Json& j);
+template <class F>
+  requires std::is_floating_point_v<F>
+struct FieldCodec<F> {
+  static bool Load(const Json& j, F& v, LoadContext& c) {
+    if (!j.is_number()) return c.Fail("expected a number, got " + JsonTypeName(j));
+    if (!IsFileNumber(j)) return c.Fail("expected a number of at most 1e9 in size, got " + j.dump());
+    v = j.get<F>();
+    return true;
+  }
+  static Json Dump(const F& v, DumpContext&) { return Json(v); }
+};
 
 template <>
 struct FieldCodec<Vector2> {

@@ -1,5 +1,6 @@
 #include "platform/scene/SceneFile.h"
 
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -19,6 +20,10 @@ constexpr int kMaxTemplateDepth = 16;  // templates that include templates, to s
 // Objects nested in objects, counted across templates. Real content stays near 20 (a rig
 // inside a prefab inside a level); the limit keeps the builder's recursion shallow.
 constexpr int kMaxObjectDepth = 128;
+// Transforms a file may give: the world is a few kilometres across, and floats keep
+// centimetres to about 1e5 m.
+constexpr float kMaxPositionMetres = 1e6f;
+constexpr float kMaxScale = 1e5f;
 // Objects one load may create, templates expanded; the largest level holds a few thousand.
 constexpr int kMaxObjectsPerLoad = 100000;
 
@@ -47,12 +52,17 @@ struct Builder {
     return parentPath.empty() ? name : parentPath + "/" + name;
   }
 
+  static bool Within(const Vector3& v, float limit) {
+    return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
+  }
+
   Status ApplyTransform(SceneObject& o, const Json& j, const std::string& path) {
     Transform& t = o.transform();
     LoadContext local;
     if (j.contains("position")) {
       Vector3 p;
       if (!FieldCodec<Vector3>::Load(j["position"], p, local)) return Error(path, "\"position\"", local.error);
+      if (!Within(p, kMaxPositionMetres)) return Error(path, "\"position\"", "must stay within 1e6 m of its parent");
       t.SetLocalPosition(p);
     }
     if (j.contains("rotation")) {
@@ -63,6 +73,7 @@ struct Builder {
     if (j.contains("scale")) {
       Vector3 s;
       if (!FieldCodec<Vector3>::Load(j["scale"], s, local)) return Error(path, "\"scale\"", local.error);
+      if (!Within(s, kMaxScale)) return Error(path, "\"scale\"", "must be at most 1e5 in size");
       t.SetLocalScale(s);
     }
     return {};

@@ -50,6 +50,9 @@ struct Range {
 struct MaxLength {
   size_t count;  // bytes of a string, elements of a list
 };
+struct MaxMagnitude {
+  double limit;  // of a number, or of each component of a vector, either sign
+};
 
 template <class T>
 class Fields {
@@ -64,7 +67,7 @@ class Fields {
     static_assert(std::is_arithmetic_v<M>, "a range bounds a number");
     return Add(name, member, [range](const M& v, LoadContext& c) {
       if (v >= range.min && v <= range.max) return true;
-      return c.Fail(fmt::format("must be from {} to {}, got {}", range.min, range.max, v));
+      return c.Fail(fmt::format("must be from {:.10g} to {:.10g}, got {}", range.min, range.max, v));
     });
   }
   template <class M, class C>
@@ -74,8 +77,20 @@ class Fields {
       return c.Fail(fmt::format("holds {}, more than the {} allowed", v.size(), most.count));
     });
   }
+  template <class M, class C>
+  Fields& Field(const char* name, M C::*member, MaxMagnitude most) {
+    return Add(name, member, [most](const M& v, LoadContext& c) {
+      if (WithinMagnitude(v, most.limit)) return true;
+      return c.Fail(fmt::format("must be at most {:.10g} in size", most.limit));
+    });
+  }
 
  private:
+  static bool WithinMagnitude(double v, double limit) { return v >= -limit && v <= limit; }
+  static bool WithinMagnitude(const Vector2& v, double limit) { return WithinMagnitude(v.x, limit) && WithinMagnitude(v.y, limit); }
+  static bool WithinMagnitude(const Vector3& v, double limit) {
+    return WithinMagnitude(v.x, limit) && WithinMagnitude(v.y, limit) && WithinMagnitude(v.z, limit);
+  }
   template <class M, class C, class Check>
   Fields& Add(const char* name, M C::*member, Check check) {
     static_assert(std::is_base_of_v<C, T>, "the field belongs to another type");
