@@ -170,6 +170,16 @@ const BadFile kBadFiles[] = {
     {"box size absurd", Loader::Scene, WithFields("BoxCollider", R"({"size": [1e7, 1, 1]})"), {"component 'BoxCollider'", "field 'size'", "at most 100000"}},
     {"sphere radius absurd", Loader::Scene, WithFields("SphereCollider", R"({"radius": -1e8})"), {"field 'radius'", "at most 100000"}},
     {"capsule height absurd", Loader::Scene, WithFields("CapsuleCollider", R"({"height": 1e8})"), {"field 'height'", "at most 100000"}},
+    {"enum value one past its names", Loader::Scene, WithFields("Text", R"({"alignment": 9})"), {"field 'alignment'", "from 0 to 8"}},
+    {"enum value negative", Loader::Scene, WithFields("Text", R"({"alignment": -5})"), {"field 'alignment'", "from 0 to 8"}},
+    {"integer past 32 bits", Loader::Scene, WithFields("Everything", R"({"count": 4294967299})"), {"field 'count'", "fits 32 bits"}},
+    {"layer past 32 bits", Loader::Scene, WithKeys(R"("layer": 4294967299)"), {"object 'A'", "\"layer\"", "4294967299"}},
+    {"timeline frame past 32 bits", Loader::Timeline, Timeline(R"({"frame": 4294967296, "press": "Jump"})"), {"events[0]", "\"frame\""}},
+    {"timeline touch id past 32 bits", Loader::Timeline, Timeline(R"({"frame": 1, "touch": "begin", "id": 1099511627776, "position": [1, 1]})"), {"events[0]", "\"id\""}},
+    {"timeline unknown button", Loader::Timeline, Timeline(R"({"frame": 0, "press": "Jmup"})"), {"events[0]", "no button named 'Jmup'", "Jump"}},
+    {"timeline unknown released button", Loader::Timeline, Timeline(R"({"frame": 0, "release": "Fly"})"), {"events[0]", "no button named 'Fly'"}},
+    {"timeline unknown axis", Loader::Timeline, Timeline(R"({"frame": 0, "axis": "Sideways", "value": 1})"), {"events[0]", "no axis named 'Sideways'", "Horizontal"}},
+    {"timeline axis value overflows", Loader::Timeline, Timeline(R"({"frame": 0, "axis": "Vertical", "value": 1e300})"), {"events[0]", "\"value\""}},
     {"binding component not a name", Loader::Scene, WithFields("Button", R"({"onClick": [{"operation": "Ping", "component": 5}]})"), {"component 'Button'", "onClick", "\"component\""}},
 };
 
@@ -179,6 +189,27 @@ TEST(BadFileLimits, ObjectsNestedToTheLimitLoad) {
   ASSERT_TRUE(doc);
   const Status s = SceneFile::Build(world.scene(), doc.value(), "deep.json");
   EXPECT_TRUE(s) << s.error();
+}
+
+TEST(BadFileLimits, LayerMasksTakeExactly32Bits) {
+  const struct {
+    Json value;
+    bool loads;
+    uint32_t bits;
+  } cases[] = {
+      {Json(5), true, 5u},
+      {Json(4294967295u), true, 0xffffffffu},
+      {Json(-1), true, 0xffffffffu},  // every layer, as an int
+      {Json(4294967296u), false, 0},
+      {Json(-4294967296), false, 0},
+  };
+  for (const auto& c : cases) {
+    LoadContext ctx;
+    LayerMask mask;
+    EXPECT_EQ(FieldCodec<LayerMask>::Load(c.value, mask, ctx), c.loads) << c.value.dump();
+    if (c.loads) EXPECT_EQ(mask.value, c.bits) << c.value.dump();
+    else EXPECT_NE(ctx.error.find("32 bits"), std::string::npos) << ctx.error;
+  }
 }
 
 TEST(BadFileLimits, TextTooLargeToDrawCostsNoPixels) {

@@ -1,6 +1,7 @@
 #include "platform/scene/FieldCodec.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/scene/Scene.h"
@@ -21,6 +22,13 @@ std::string JsonTypeName(const Json& j) {
     case Json::value_t::object: return "an object";
     default: return "a value of another kind";
   }
+}
+
+bool FitsInt(const Json& j) {
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX);
+  if (!j.is_number_integer()) return false;
+  const int64_t v = j.get<int64_t>();
+  return v >= INT32_MIN && v <= INT32_MAX;
 }
 
 bool IsFileNumber(const Json& j) {

@@ -87,9 +87,21 @@ concept DescribedRecord = requires(Fields<T>& f) { T::Describe(f); } && !std::is
     static Json Dump(const TYPE& v, DumpContext&) { return Json(v); }                         \
   };
 SKY_SCALAR_CODEC(bool, j.is_boolean(), "a boolean")
-SKY_SCALAR_CODEC(int, j.is_number_integer(), "an integer")
 SKY_SCALAR_CODEC(std::string, j.is_string(), "a string")
 #undef SKY_SCALAR_CODEC
+
+// A whole number that an int holds as it stands (2^32 + 3 is not 3).
+bool FitsInt(const Json& j);
+template <>
+struct FieldCodec<int> {
+  static bool Load(const Json& j, int& v, LoadContext& c) {
+    if (!j.is_number_integer()) return c.Fail("expected an integer, got " + JsonTypeName(j));
+    if (!FitsInt(j)) return c.Fail("expected an integer that fits 32 bits, got " + j.dump());
+    v = j.get<int>();
+    return true;
+  }
+  static Json Dump(const int& v, DumpContext&) { return Json(v); }
+};
 
 // Numbers a file may hold in a real-valued field: finite, and no larger than any game
 // value comes (floats keep no fractions above 1.6e7 anyway). 1e300 would become infinity,
@@ -133,6 +145,13 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static bool Load(const Json& j, E& v, LoadContext& c) {
     if (j.is_number_integer()) {
+      if constexpr (EnumNames<E>::defined) {
+        const int64_t count = static_cast<int64_t>(std::size(EnumNames<E>::names));
+        if (!FitsInt(j) || j.get<int64_t>() < 0 || j.get<int64_t>() >= count)
+          return c.Fail("expected a value from 0 to " + std::to_string(count - 1) + " or its name, got " + j.dump());
+      } else if (!FitsInt(j)) {
+        return c.Fail("expected an integer that fits 32 bits, got " + j.dump());
+      }
       v = static_cast<E>(j.get<int>());
       return true;
     }

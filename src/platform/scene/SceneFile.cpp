@@ -91,7 +91,7 @@ struct Builder {
     if (j.contains("layer")) {
       const Json& l = j["layer"];
       int layer = -1;
-      if (l.is_number_integer()) layer = l.get<int>();
+      if (l.is_number_integer() && FitsInt(l)) layer = l.get<int>();
       else if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
       if (layer < 0 || layer >= Layers::kCount) return Error(path, "\"layer\"", "unknown layer " + l.dump());
       o.SetLayer(layer);
