@@ -33,6 +33,7 @@ enum class Loader {
   TimelineAt,
   Instantiate,  // `text` is a template path, instantiated by code
   SceneByName,  // `text` is what --scene names: a scene of the build list, or a file
+  SceneInBackground,  // `text` is a scene file's contents, loaded by the background loader
 };
 
 struct BadFile {
@@ -99,6 +100,7 @@ class BadFileTest : public ::testing::TestWithParam<BadFile> {
       case Loader::TimelineAt: return StatusOf(InputTimeline::Load(text));
       case Loader::Instantiate: return Instantiate(text);
       case Loader::SceneByName: return world.engine().scenes().LoadNow(text);
+      case Loader::SceneInBackground: return LoadInBackground(text);
     }
     return {};
   }
@@ -108,13 +110,28 @@ class BadFileTest : public ::testing::TestWithParam<BadFile> {
     return SceneFile::Build(world.scene(), doc.value(), file);
   }
 
+  // The background loader logs its error and keeps the scene it had.
+  Status LoadInBackground(const std::string& text) {
+    const std::filesystem::path file = temp / "background.json";
+    std::ofstream(file) << text;
+    LogCapture log;
+    world.engine().scenes().SetDeterministic(true);  // the worker is joined at the frame's end
+    if (!world.engine().scenes().RequestLoadAsync(file.string())) return Status::Fail(Logged(log));
+    world.Frames(1);
+    return log.Contains(LogLevel::Error, "background scene load failed") ? Status::Fail(Logged(log)) : Status();
+  }
+
+  static std::string Logged(const LogCapture& log) {
+    std::string error;
+    for (const LogLine& line : log.Lines()) error += line.text + "\n";
+    return error;
+  }
+
   // Instantiating by code logs its error and gives no object.
   Status Instantiate(const std::string& templatePath) {
     LogCapture log;
     if (world.scene().Instantiate(TemplateRef(templatePath))) return {};
-    std::string error;
-    for (const LogLine& line : log.Lines()) error += line.text + "\n";
-    return Status::Fail(error);
+    return Status::Fail(Logged(log));
   }
 
   static Status StatusOf(const Result<InputTimeline>& t) { return t ? Status() : Status::Fail(t.error()); }
@@ -136,6 +153,7 @@ TEST_P(BadFileTest, IsRefusedWithAMessageNamingTheFault) {
 const BadFile kBadFiles[] = {
     // what                           loader          file                                    the message names
     {"number too large for a double", Loader::Scene, WithKeys(R"("position": [1e400, 0, 0])"), {"bad.json", "not valid JSON"}},
+    {"number too large, loaded in the background", Loader::SceneInBackground, WithKeys(R"("position": [1e400, 0, 0])"), {"background.json", "not valid JSON"}},
     {"live reference to an object", Loader::Scene, WithFields("Everything", R"({"target": {"live": [1, 1]}})"), {"field 'target'", "\"live\""}},
     {"live reference to a component", Loader::Scene, WithFields("Everything", R"({"recorder": {"live": [1, 1]}})"), {"field 'recorder'", "\"live\""}},
     {"live reference of a string", Loader::Scene, WithFields("Everything", R"({"target": {"live": ["a", null]}})"), {"field 'target'"}},
