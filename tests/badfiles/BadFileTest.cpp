@@ -198,6 +198,9 @@ const BadFile kBadFiles[] = {
     {"timeline unknown released button", Loader::Timeline, Timeline(R"({"frame": 0, "release": "Fly"})"), {"events[0]", "no button named 'Fly'"}},
     {"timeline unknown axis", Loader::Timeline, Timeline(R"({"frame": 0, "axis": "Sideways", "value": 1})"), {"events[0]", "no axis named 'Sideways'", "Horizontal"}},
     {"timeline axis value overflows", Loader::Timeline, Timeline(R"({"frame": 0, "axis": "Vertical", "value": 1e300})"), {"events[0]", "\"value\""}},
+    {"binding int past 32 bits", Loader::Scene, WithFields("Button", R"({"onClick": [{"operation": "Ping", "int": 1099511627776}]})"), {"onClick", "\"int\"", "32 bits"}},
+    {"binding float that overflows", Loader::Scene, WithFields("Button", R"({"onClick": [{"operation": "Ping", "float": 1e300}]})"), {"onClick", "\"float\"", "1e9"}},
+    {"mesh primitive past 32 bits", Loader::Scene, WithFields("MeshCollider", R"({"primitive": 4294967297})"), {"component 'MeshCollider'", "field 'primitive'"}},
     {"binding component not a name", Loader::Scene, WithFields("Button", R"({"onClick": [{"operation": "Ping", "component": 5}]})"), {"component 'Button'", "onClick", "\"component\""}},
 };
 
