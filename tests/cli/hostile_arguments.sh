@@ -6,6 +6,8 @@ game="$1"; work="$2"
 rm -rf "$work" && mkdir -p "$work/data"
 weird="$work/$(printf 'sc\xffene').json"   # a file name that is not UTF-8
 cp "$(dirname "$0")/data/Empty.json" "$weird"
+mkfifo "$work/pipe.json"
+long="$(printf 'n%.0s' {1..300}).json"            # a name part past the system's 255
 
 failures=0
 # expect STATUS MESSAGE ARGS...: runs the game, checks its exit status and that stderr holds MESSAGE.
@@ -22,6 +24,10 @@ expect() {
 
 #      status  message                          arguments
 expect 1 "no scene with build index"            --scene 99999999999999999999 --data-dir "$work/data"
+expect 1 "not a regular file"                   --headless --scene "$work/pipe.json" --frames 1 --data-dir "$work/data"
+expect 1 "not a regular file"                   --headless --scene Playground --input "$work/pipe.json" --frames 1 --data-dir "$work/data"
+expect 1 "no such scene file"                   --headless --scene "$long" --frames 1 --data-dir "$work/data"
+expect 1 "$long"                                --headless --scene Playground --input "$long" --frames 1 --data-dir "$work/data"
 expect 0 ""                                      --headless --scene "$weird" --frames 1 --data-dir "$work/data" --dump "$work/weird.json"
 
 grep -q '"scene": "sc' "$work/weird.json" 2>/dev/null || { echo "FAIL: no dump for the scene with a non-UTF-8 name"; failures=$((failures + 1)); }
