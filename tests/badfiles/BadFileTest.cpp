@@ -18,6 +18,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/TemplateRef.h"
+#include "platform/render/Image.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextRaster.h"
@@ -210,6 +211,42 @@ TEST(BadFileLimits, ObjectsNestedToTheLimitLoad) {
   ASSERT_TRUE(doc);
   const Status s = SceneFile::Build(world.scene(), doc.value(), "deep.json");
   EXPECT_TRUE(s) << s.error();
+}
+
+// A PNG whose header claims a size; no pixels follow.
+void WritePngHeader(const std::filesystem::path& p, uint32_t width, uint32_t height) {
+  const unsigned char bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                 static_cast<unsigned char>(width >> 24), static_cast<unsigned char>(width >> 16),
+                                 static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
+                                 static_cast<unsigned char>(height >> 24), static_cast<unsigned char>(height >> 16),
+                                 static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
+                                 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+TEST(BadFileLimits, FontsAndPicturesAreOpenedOnlyAsRegularFilesOfASaneSize) {
+  test::TempDir temp;
+  ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0600), 0);
+  WritePngHeader(temp / "huge.png", 16000, 16000);  // a gigabyte of pixels
+  const struct {
+    std::string path;
+    const char* message;
+  } cases[] = {
+      {(temp / "pipe").string(), "not a regular file"},
+      {temp.path().string(), "folder"},
+      {"/dev/zero", "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const auto font = Font::Load(c.path);
+    ASSERT_FALSE(font) << c.path;
+    EXPECT_NE(font.error().find(c.message), std::string::npos) << font.error();
+    const auto image = Image::LoadPng(c.path);
+    ASSERT_FALSE(image) << c.path;
+    EXPECT_NE(image.error().find(c.message), std::string::npos) << image.error();
+  }
+  const auto huge = Image::LoadPng((temp / "huge.png").string());
+  ASSERT_FALSE(huge);
+  EXPECT_NE(huge.error().find("16000 x 16000 pixels"), std::string::npos) << huge.error();
 }
 
 TEST(BadFileLimits, LayerMasksTakeExactly32Bits) {

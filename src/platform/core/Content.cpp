@@ -77,4 +77,13 @@ TextResult ReadRegularFile(const std::string& name) {
 
 Result<std::string> Content::ReadText(const std::string& path) { return ReadRegularFile(Resolve(path).string()); }
 
+Status Content::CheckFile(const std::filesystem::path& resolved) {
+  const std::string name = resolved.string();
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return Status::Fail(name + ": cannot open file (" + std::strerror(errno) + ")");
+  if (!S_ISREG(info.st_mode)) return Status::Fail(name + (S_ISDIR(info.st_mode) ? ": is a folder, not a file" : ": is not a regular file"));
+  if (info.st_size > kMaxContentFileBytes) return Status::Fail(name + ": is larger than a content file may hold");
+  return {};
+}
+
 }  // namespace sky
