@@ -7,6 +7,8 @@
 #include "platform/core/Content.h"
 #include "camera/CameraComponents.h"
 #include "character/CharacterComponents.h"
+#include "combat/CombatComponents.h"
+#include "frontend/FrontendComponents.h"
 #include "missions/GameManager.h"
 #include "missions/MissionComponents.h"
 #include "movement/MovementComponents.h"
@@ -34,8 +36,10 @@ void RegisterAllComponents() {
   sky::RegisterUiComponents();
   skyswing::RegisterCharacterComponents();
   skyswing::RegisterMovementComponents();
+  skyswing::RegisterCombatComponents();
   skyswing::RegisterCameraComponents();
   skyswing::RegisterMissionComponents();
+  skyswing::RegisterFrontendComponents();
 }
 
 sky::Status LoadProject() {
