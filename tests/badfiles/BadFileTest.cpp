@@ -19,6 +19,7 @@
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/TemplateRef.h"
 #include "platform/render/Image.h"
+#include "platform/render/MeshData.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextRaster.h"
@@ -247,6 +248,13 @@ TEST(BadFileLimits, FontsAndPicturesAreOpenedOnlyAsRegularFilesOfASaneSize) {
   const auto huge = Image::LoadPng((temp / "huge.png").string());
   ASSERT_FALSE(huge);
   EXPECT_NE(huge.error().find("16000 x 16000 pixels"), std::string::npos) << huge.error();
+}
+
+TEST(BadFileLimits, MeshVerticesAreFiniteNumbers) {
+  const Json mesh = Json::parse(R"({"positions": [[0, 0, 0], [1, 0, 0], [0, 1e300, 1]], "indices": [0, 1, 2]})");
+  const auto loaded = MeshData::FromJson(mesh, "tri.json");
+  ASSERT_FALSE(loaded);
+  EXPECT_NE(loaded.error().find("'positions' [2]"), std::string::npos) << loaded.error();
 }
 
 TEST(BadFileLimits, LayerMasksTakeExactly32Bits) {
