@@ -12,6 +12,7 @@
 #include "missions/GameManager.h"
 #include "missions/MissionComponents.h"
 #include "movement/MovementComponents.h"
+#include "platform/ai/AiComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/input/Input.h"
@@ -34,6 +35,7 @@ void RegisterAllComponents() {
   sky::RegisterRenderComponents();
   sky::RegisterAudioComponents();
   sky::RegisterUiComponents();
+  sky::RegisterAiComponents();
   skyswing::RegisterCharacterComponents();
   skyswing::RegisterMovementComponents();
   skyswing::RegisterCombatComponents();
