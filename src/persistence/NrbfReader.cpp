@@ -54,6 +54,7 @@ enum Primitive : uint8_t {
 constexpr int32_t kMajorVersion = 1;
 constexpr int32_t kMinorVersion = 0;
 constexpr int kMaxLengthPrefixBytes = 5;
+constexpr uint8_t kLastLengthByteMax = 0x0f;  // the highest fifth byte of a length prefix
 constexpr int kMaxArrayRank = 32;
 
 struct ParseError : std::runtime_error {
@@ -136,6 +137,9 @@ class Parser {
     for (int i = 0;; ++i) {
       if (i == kMaxLengthPrefixBytes) Fail(std::string("the length of ") + what + " is longer than 5 bytes");
       const uint8_t b = U8(what);
+      // The fifth byte carries bits 28 to 31 only: anything above them would wrap past 32 bits.
+      if (i == kMaxLengthPrefixBytes - 1 && b > kLastLengthByteMax)
+        Fail(std::string("the length of ") + what + " is out of range");
       length |= static_cast<uint32_t>(b & 0x7f) << (7 * i);
       if (!(b & 0x80)) break;
     }

@@ -2,6 +2,8 @@
 #include "NrbfBuilder.h"
 #include "persistence/GameDataMessage.h"
 #include "persistence/SaveLoadManager.h"
+#include "platform/core/Time.h"
+#include "platform/services/LocalGameServices.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,26 @@ TEST_F(SaveToolTest, PrefsPrintsEveryKeyOfTheStore) {
   std::ofstream(dir / SettingsStore::kFileName) << "garbage, not a database, long enough to be read as a header....";
   const ToolRun broken = SaveTool({"prefs", Folder()});
   EXPECT_EQ(broken.exitCode, 2) << broken.output;
+}
+
+TEST_F(SaveToolTest, LeaderboardListsTheReportsOldestFirst) {
+  EXPECT_EQ(SaveTool({"leaderboard", Folder()}).exitCode, 1);
+  EXPECT_EQ(SaveTool({"leaderboard"}).exitCode, 64);
+  LocalGameServices services;
+  services.ReportScore("board.main", 120, {});
+  services.ReportScore("board.main", int64_t{1} << 33, {});
+  Time::BeginFrame(1.0f / 60);
+  services.Update();
+  const ToolRun run = SaveTool({"leaderboard", Folder()});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const size_t second = run.output.find('\n') + 1;
+  EXPECT_EQ(run.output.substr(0, run.output.find("\"time\"")), "{\"leaderboard\":\"board.main\",\"score\":120,");
+  EXPECT_EQ(run.output.substr(second, run.output.find("\"time\"", second) - second),
+            "{\"leaderboard\":\"board.main\",\"score\":8589934592,");
+
+  std::filesystem::remove(dir / LocalGameServices::kFileName);
+  std::ofstream(dir / LocalGameServices::kFileName) << "garbage, not a database, long enough to be read as a header....";
+  EXPECT_EQ(SaveTool({"leaderboard", Folder()}).exitCode, 2);
 }
 
 }  // namespace

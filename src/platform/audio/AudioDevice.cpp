@@ -20,6 +20,16 @@ bool DummyDriverRequested() {
   return driver && std::strcmp(driver, kDummyDriver) == 0;
 }
 
+// Starts the audio subsystem on the dummy driver. The driver is chosen through the hint
+// (over the environment) rather than by starting the driver alone, so that the subsystem
+// counts as started and the mixer does not try to start the real driver again.
+bool InitDummyDriver() {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kDummyDriver, SDL_HINT_OVERRIDE);
+  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // a later reopen tries the real driver again
+  return started;
+}
+
 }  // namespace
 
 AudioDevice& AudioDevice::Get() {
@@ -46,7 +56,7 @@ void AudioDevice::Open(bool playThroughDriver) {
     // No sound device: decode through the dummy driver and stay silent.
     Log::Warning("Audio: no output ({}); running silent", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    open_ = SDL_AudioInit(kDummyDriver) == 0 && OpenMixer();
+    open_ = InitDummyDriver() && OpenMixer();
     silent_ = true;
     if (!open_) Log::Error("Audio: cannot open even a silent mixer ({}); clips will not load", SDL_GetError());
   }

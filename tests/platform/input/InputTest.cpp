@@ -9,6 +9,7 @@
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/input/TouchTracker.h"
+#include "platform/render/Window.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace sky {
@@ -212,6 +213,29 @@ TEST(Input, FingerPhasesGoBeganMovedStationaryEnded) {
   });
   EXPECT_EQ(phases, (std::vector<P>{P::Began, P::Moved, P::Stationary, P::Ended}));
   EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST(Input, TheScreenIsTheDrawableSizeOfTheWindowEvenAHeadlessOne) {
+  InputWorld world;
+  auto created = Window::Create({.title = "input", .width = 1280, .height = 720});
+  ASSERT_TRUE(created.ok()) << created.error();
+  Window* window = created->get();
+  world.engine().AddModule(std::move(*created));
+  struct Case {
+    int width, height;  // the window's size
+  };
+  for (const Case& c : {Case{1280, 720}, Case{640, 480}}) {
+    window->SetSize(c.width, c.height);
+    test::Finger(SDL_FINGERDOWN, 4, 0.5f, 0.25f);
+    world.Frames(1);
+    EXPECT_EQ(Input::screenSize().x, static_cast<float>(c.width));
+    EXPECT_EQ(Input::screenSize().y, static_cast<float>(c.height));
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, c.width * 0.5f);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.y, c.height * 0.75f);
+    test::Finger(SDL_FINGERUP, 4, 0.5f, 0.25f);
+    world.Frames(2);
+  }
 }
 
 TEST(Input, TouchPositionsArePixelsFromTheBottomLeftWithMovementSinceLastFrame) {
