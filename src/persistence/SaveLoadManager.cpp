@@ -69,12 +69,19 @@ void SyncFolder(const std::string& path) {
   ::close(fd);
 }
 
+// Opened without waiting, so that a pipe or a device at the path is refused instead of
+// blocking the game or reading without end.
 bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0) {
     error = "cannot open the file: " + ErrnoText();
     if (fd >= 0) ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    ::close(fd);
     return false;
   }
   if (info.st_size > kMaxFileBytes) {
@@ -135,8 +142,23 @@ SaveLoadManager::Result SaveLoadManager::WriteFile(const std::string& path, cons
   return {};
 }
 
+namespace {
+// Tells "nothing there" apart from what else can stand at the path, so that a reader hears
+// what is wrong: a folder, a folder it may not enter, a loop of links, a name too long.
+std::optional<SaveLoadManager::Result> CheckPath(const std::string& path) {
+  using Status = SaveLoadManager::Status;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return Failure(Status::NoFile, path, "no such file");
+    return Failure(Status::Unreadable, path, "cannot reach the file: " + ErrnoText());
+  }
+  if (S_ISDIR(info.st_mode)) return Failure(Status::Unreadable, path, "is a folder, not a save file");
+  return std::nullopt;
+}
+}  // namespace
+
 SaveLoadManager::Result SaveLoadManager::ReadFile(const std::string& path) {
-  if (!Application::FileExists(path)) return Failure(Status::NoFile, path, "no such file");
+  if (auto problem = CheckPath(path)) return *problem;
   std::vector<uint8_t> bytes;
   std::string error;
   if (!ReadAll(path, bytes, error)) return Failure(Status::Unreadable, path, error);

@@ -181,9 +181,9 @@ TEST(GameDataMessage, MalformedMessagesNameWhatIsWrong) {
   nulls.Header().Byte(0x10).Int32(1).Int32(2).Byte(0x0D).Byte(3).End();
 
   const std::pair<NrbfBuilder, const char*> cases[] = {
-      {gameData({"balance", "maxBalance", "levelsUnlocked", "unlockedSoldier"}), "no member 'selectedSoldier'"},
-      {gameData({"balance", "balance", "maxBalance", "levelsUnlocked", "unlockedSoldier", "selectedSoldier"}), "twice"},
-      {stringMember, "'balance' of GameData is not an Int32"},
+      {gameData({"balance", "maxBalance", "levelsUnlocked", "unlockedSoldier"}), "at byte 24: GameData has no member 'selectedSoldier'"},
+      {gameData({"balance", "balance", "maxBalance", "levelsUnlocked", "unlockedSoldier", "selectedSoldier"}), "at byte 136: GameData has the member 'balance' twice"},
+      {stringMember, "at byte 121: the member 'balance' of GameData is not an Int32"},
       {trailing, "1 bytes follow the end"},
       {noLibrary, "library 2"},
       {noRoot, "root object 4"},

@@ -80,7 +80,8 @@ void AudioDevice::Reopen(bool playThroughDriver) {
 Result<Mix_Chunk*> AudioDevice::LoadChunk(const std::string& path) {
   if (!open_) return Result<Mix_Chunk*>::Fail("cannot load audio clip '" + path + "': audio is unavailable");
   const std::string file = Content::Resolve(path).string();
-  if (!std::filesystem::is_regular_file(file))
+  std::error_code ec;  // a name the system refuses is no file, not an exception
+  if (!std::filesystem::is_regular_file(file, ec))
     return Result<Mix_Chunk*>::Fail("cannot load audio clip '" + path + "': there is no file " + file);
   Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
   if (!chunk) return Result<Mix_Chunk*>::Fail("cannot load audio clip '" + path + "': " + Mix_GetError());

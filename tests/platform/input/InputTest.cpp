@@ -8,6 +8,7 @@
 #include "InputEvents.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
+#include "platform/input/TouchTracker.h"
 #include "platform/render/Window.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -294,6 +295,27 @@ TEST(Input, TwoFingersGetTheLowestFreeIds) {
   world.Frames(1);
   ASSERT_EQ(Input::touchCount(), 2);
   EXPECT_EQ(Input::GetTouch(1).fingerId, 0);
+}
+
+TEST(Input, AFloodOfTouchesIsHeldToTheContactBoundWithSmallReusedIds) {
+  TouchTracker tracker;
+  for (int64_t key = 0; key < 10000; ++key) tracker.Begin(key, {1, 1});
+  tracker.Latch();
+  const auto& touches = tracker.touches();
+  ASSERT_EQ(touches.size(), static_cast<size_t>(TouchTracker::kMaxContacts));
+  for (int i = 0; i < TouchTracker::kMaxContacts; ++i) EXPECT_EQ(touches[i].fingerId, i);
+  tracker.End(9999, {1, 1});  // a contact past the bound was never held
+  tracker.End(5, {1, 1});
+  tracker.Begin(20000, {2, 2});  // still full: the ended contact is reported first
+  tracker.Latch();
+  EXPECT_EQ(tracker.touches()[5].phase, TouchPhase::Ended);
+  EXPECT_EQ(tracker.touches().size(), static_cast<size_t>(TouchTracker::kMaxContacts));
+  tracker.Latch();
+  tracker.Begin(30000, {3, 3});
+  tracker.Latch();
+  ASSERT_EQ(tracker.touches().size(), static_cast<size_t>(TouchTracker::kMaxContacts));
+  EXPECT_EQ(tracker.touches().back().fingerId, 5);  // the lowest free id again
+  EXPECT_EQ(tracker.touches().back().phase, TouchPhase::Began);
 }
 
 TEST(Input, PhoneModeReportsAndroidAndTheMouseIsTheFirstTouch) {
