@@ -73,6 +73,8 @@ PhysicsEntry& PhysicsWorld::NewEntry(int kind, SceneObject& object, Rigidbody* b
   entry->native->setUserPointer(entry.get());
   entry->layer = object.layer();
   entry->root = &object.transform().root()->gameObject();
+  entry->slot = entries_.size();
+  if (entry->isTrigger()) triggers_.Add(entry.get());
   entries_.push_back(std::move(entry));
   writeOrderDirty_ = true;
   return *entries_.back();
@@ -86,7 +88,11 @@ void PhysicsWorld::DestroyEntry(PhysicsEntry& e) {
   if (e.isBody() && e.body) e.body->native_ = nullptr;
   for (Collider* c : e.colliders)
     if (c->entry_ == &e) c->entry_ = nullptr;
-  std::erase_if(entries_, [&](const std::unique_ptr<PhysicsEntry>& p) { return p.get() == &e; });
+  triggers_.Remove(&e);
+  const size_t slot = e.slot;
+  std::swap(entries_[slot], entries_.back());
+  entries_[slot]->slot = slot;
+  entries_.pop_back();  // frees e
   writeOrderDirty_ = true;
 }
 
@@ -107,8 +113,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   for (JointRecord& r : joints_)
     if (r.entry == e) DropJoint(r);
   std::vector<Collider*> homeless = e->colliders;
-  for (const auto& other : entries_)
-    if (other->isTrigger() && other->body == &body) homeless.push_back(other->colliders.front());
+  for (PhysicsEntry* trigger : triggers_)
+    if (trigger->body == &body) homeless.push_back(trigger->colliders.front());
   for (Collider* c : homeless) Unplace(*c);
   DestroyEntry(*e);
   for (Collider* c : homeless) Place(*c);
@@ -116,14 +122,14 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 
 void PhysicsWorld::AddCollider(Collider& c) {
   if (c.entry_) return;
-  colliders_.push_back(&c);
+  colliders_.Add(&c);
   Place(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
   if (!c.entry_) return;
   Unplace(c);
-  std::erase(colliders_, &c);
+  colliders_.Remove(&c);
   contacts_.Forget(c);
 }
 
@@ -145,8 +151,7 @@ void PhysicsWorld::RemoveConstantForce(ConstantForce& force) { std::erase(consta
 void PhysicsWorld::OnObjectDestroyed(SceneObject& object) {
   // Components unregister when they are deactivated, which destruction does first; this
   // only guards against anything left behind.
-  for (Component* c : std::vector<Component*>(colliders_.begin(), colliders_.end()))
-    if (&c->gameObject() == &object) RemoveCollider(static_cast<Collider&>(*c));
+  for (auto* collider : object.GetComponents<Collider>()) RemoveCollider(*collider);
   for (auto* body : object.GetComponents<Rigidbody>()) RemoveBody(*body);
   for (auto* joint : object.GetComponents<Joint>()) RemoveJoint(*joint);
   for (auto* force : object.GetComponents<ConstantForce>()) RemoveConstantForce(*force);

@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SlotList.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsEntry.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/DebugLine.h"
 #include "platform/physics/RaycastHit.h"
@@ -28,13 +31,11 @@
 
 namespace sky {
 
-class Collider;
 class ConstantForce;
 class DistanceConstraint;
 class Joint;
 class Rigidbody;
 class SceneObject;
-struct PhysicsEntry;
 
 class PhysicsWorld : public SceneSystem {
  public:
@@ -107,10 +108,12 @@ class PhysicsWorld : public SceneSystem {
   void SortWriteOrder();
 
   std::unique_ptr<Native> native_;
+  // Entries and colliders leave their lists in O(1), the last one taking the hole.
   std::vector<std::unique_ptr<PhysicsEntry>> entries_;
+  SlotList<PhysicsEntry, &PhysicsEntry::triggerSlot> triggers_;  // the Trigger entries
   std::vector<PhysicsEntry*> writeOrder_;  // dynamic-capable bodies, parents first
   bool writeOrderDirty_ = true;
-  std::vector<Collider*> colliders_;
+  SlotList<Collider, &Collider::worldSlot_> colliders_;
   std::vector<JointRecord> joints_;
   std::vector<ConstantForce*> constantForces_;
   ContactTracker contacts_;

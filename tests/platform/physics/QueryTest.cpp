@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
 
 #include "PhysicsFixture.h"
 #include "platform/physics/Physics.h"
@@ -155,6 +157,56 @@ TEST(QueryTest, DebugLinesOutlineTheShapes) {
   EXPECT_GE(lines, 12);
   EXPECT_TRUE(nearCrate);
 }
+
+// Statics, bodies and the triggers riding them leave the world in any order: the queries
+// find exactly the colliders left, and the bodies left keep falling.
+class RemovalOrderTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(RemovalOrderTest, QueriesFindExactlyTheCollidersLeft) {
+  PhysicsFixture f;
+  struct Piece {
+    SceneObject* object;  // none once destroyed
+    Vector3 column;       // where a ray from above finds it
+    bool falls;
+  };
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 12; ++i) {
+    const Vector3 column(static_cast<float>(i) * 3, 0, 0);
+    if (i % 3 == 0) {
+      SceneObject* ball = f.Ball("Ball", column + Vector3(0, 50, 0), 0.5f);
+      auto* volume = f.world.Create("Volume", ball)->AddComponent<SphereCollider>();
+      volume->isTrigger = true;
+      pieces.push_back({ball, column, true});
+    } else {
+      pieces.push_back({f.Box("Box", column, {1, 1, 1}), column, false});
+    }
+  }
+  f.Step();
+  std::mt19937 rng(GetParam());
+  for (size_t left = pieces.size(); left > 0; --left) {
+    std::vector<Piece*> present;
+    for (Piece& p : pieces)
+      if (p.object) present.push_back(&p);
+    Piece& gone = *present[std::uniform_int_distribution<size_t>(0, present.size() - 1)(rng)];
+    f.scene().Destroy(gone.object);
+    gone.object = nullptr;
+    f.Step();
+    for (const Piece& p : pieces) {
+      SCOPED_TRACE("column " + std::to_string(p.column.x));
+      RaycastHit hit;
+      const bool found = Physics::Raycast(p.column + Vector3(0, 100, 0), {0, -1, 0}, hit, 200, Layers::DefaultRaycastMask(), true);
+      EXPECT_EQ(found, p.object != nullptr);
+      if (found) {
+        EXPECT_EQ(&hit.collider->transform().root()->gameObject(), p.object);
+      }
+      if (p.object && p.falls) {
+        EXPECT_LT(p.object->GetComponent<Rigidbody>()->velocity.y, 0);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RemovalOrderTest, ::testing::Values(1u, 2u, 3u, 4u, 5u));
 
 }  // namespace
 }  // namespace sky::test
