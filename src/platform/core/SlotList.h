@@ -26,6 +26,10 @@ class SlotList {
     items_.pop_back();
     item->*Slot = kNoSlot;
   }
+  void Clear() {
+    for (T* item : items_) item->*Slot = kNoSlot;
+    items_.clear();
+  }
   bool Contains(const T* item) const {
     const size_t index = item->*Slot;
     return index < items_.size() && items_[index] == item;

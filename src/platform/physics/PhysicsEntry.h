@@ -65,6 +65,8 @@ struct PhysicsEntry {
   uint64_t stamp = ~uint64_t{0};  // object's transform change stamp after the last sync
   size_t slot = kNoSlot;          // its index in the world's entry list
   size_t triggerSlot = kNoSlot;   // Trigger: its index in the world's trigger list
+  size_t bodySlot = kNoSlot;      // Body: its index in the world's body list
+  size_t reshapeSlot = kNoSlot;   // its index in the world's list of shapes to rebuild
   BodyState state;
 };
 

@@ -75,6 +75,9 @@ PhysicsEntry& PhysicsWorld::NewEntry(int kind, SceneObject& object, Rigidbody* b
   entry->root = &object.transform().root()->gameObject();
   entry->slot = entries_.size();
   if (entry->isTrigger()) triggers_.Add(entry.get());
+  if (entry->isBody()) bodies_.Add(entry.get());
+  reshape_.Add(entry.get());  // new entries start without a shape
+  object.transform().Watch();
   entries_.push_back(std::move(entry));
   writeOrderDirty_ = true;
   return *entries_.back();
@@ -89,6 +92,9 @@ void PhysicsWorld::DestroyEntry(PhysicsEntry& e) {
   for (Collider* c : e.colliders)
     if (c->entry_ == &e) c->entry_ = nullptr;
   triggers_.Remove(&e);
+  bodies_.Remove(&e);
+  reshape_.Remove(&e);
+  e.object->transform().Unwatch();
   const size_t slot = e.slot;
   std::swap(entries_[slot], entries_.back());
   entries_[slot]->slot = slot;
@@ -123,6 +129,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 void PhysicsWorld::AddCollider(Collider& c) {
   if (c.entry_) return;
   colliders_.Add(&c);
+  c.transform().Watch();
   Place(c);
 }
 
@@ -130,6 +137,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   if (!c.entry_) return;
   Unplace(c);
   colliders_.Remove(&c);
+  c.transform().Unwatch();
   contacts_.Forget(c);
 }
 
@@ -180,7 +188,7 @@ void PhysicsWorld::Place(Collider& c) {
   if (owner && !c.isTrigger) {
     PhysicsEntry& e = *EntryOfBody(*owner);
     e.colliders.push_back(&c);
-    e.shapeDirty = true;
+    MarkShapeDirty(e);
     c.entry_ = &e;
     return;
   }
@@ -195,7 +203,7 @@ void PhysicsWorld::Unplace(Collider& c) {
   c.entry_ = nullptr;
   if (e->isBody()) {
     std::erase(e->colliders, &c);
-    e->shapeDirty = true;
+    MarkShapeDirty(*e);
   } else {
     DestroyEntry(*e);
   }
@@ -206,14 +214,22 @@ void PhysicsWorld::Unplace(Collider& c) {
 void PhysicsWorld::SyncTransforms() { SyncScene(); }
 
 void PhysicsWorld::SyncScene() {
-  for (size_t i = 0; i < colliders_.size(); ++i) CheckCollider(*colliders_[i]);
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    PhysicsEntry& e = *entries_[i];
-    if (e.layer != e.object->layer()) {
-      e.layer = e.object->layer();
-      e.shapeDirty = true;  // re-adding refreshes Bullet's pairs under the new layer
-    }
-    if (e.shapeDirty) BuildShape(e);
+  // Lists may change under the walks (a collider placed again makes and drops entries):
+  // walk by index.
+  for (size_t i = 0; i < colliders_.size(); ++i) CheckColliderFields(*colliders_[i]);
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    PhysicsEntry& e = *bodies_[i];
+    if (e.shapeDirty) continue;  // settings and pose follow the new shape below
+    PushBodySettings(e);
+    PushPose(e);
+  }
+  const std::vector<Transform*>& moved = scene().movedTransforms();
+  for (size_t i = 0; i < moved.size(); ++i) SyncMovedObject(moved[i]->gameObject(), true);
+  scene().ClearMovedTransforms();
+  while (!reshape_.empty()) {
+    PhysicsEntry& e = *reshape_[reshape_.size() - 1];
+    reshape_.Remove(&e);
+    BuildShape(e);
     if (e.isBody()) PushBodySettings(e);
     PushPose(e);
   }
@@ -221,15 +237,42 @@ void PhysicsWorld::SyncScene() {
   if (writeOrderDirty_) SortWriteOrder();
 }
 
-void PhysicsWorld::CheckCollider(Collider& c) {
-  PhysicsEntry* e = c.entry_;
-  const uint64_t stamp = c.transform().changeStamp();
-  const bool onBodyObject = e->isBody() && &c.gameObject() == e->object;
+// The entries and colliders of an object that moved (or changed layer) since the last sync.
+void PhysicsWorld::SyncMovedObject(SceneObject& object, bool dynamicToo) {
+  const auto& components = object.components();
+  for (size_t i = 0; i < components.size(); ++i) {
+    PhysicsEntry* e = nullptr;
+    if (auto* c = dynamic_cast<Collider*>(components[i].get()); c && c->entry_) {
+      if (dynamicToo) CheckColliderMove(*c);
+      e = c->entry_ && !c->entry_->isBody() ? c->entry_ : nullptr;
+    } else if (auto* b = dynamic_cast<Rigidbody*>(components[i].get())) {
+      e = EntryOfBody(*b);
+    }
+    if (!e || (!dynamicToo && e->isDynamic())) continue;
+    if (e->layer != object.layer()) {
+      e->layer = object.layer();
+      MarkShapeDirty(*e);  // re-adding refreshes Bullet's pairs under the new layer
+    }
+    PushPose(*e);
+  }
+}
+
+void PhysicsWorld::CheckColliderFields(Collider& c) {
   if (c.isTrigger != c.builtTrigger_) {
     Unplace(c);
     Place(c);
     return;
   }
+  if (!(c.shapeParams() == c.builtParams_)) {
+    c.builtParams_ = c.shapeParams();
+    MarkShapeDirty(*c.entry_);
+  }
+}
+
+void PhysicsWorld::CheckColliderMove(Collider& c) {
+  PhysicsEntry* e = c.entry_;
+  const uint64_t stamp = c.transform().changeStamp();
+  const bool onBodyObject = e->isBody() && &c.gameObject() == e->object;
   if (stamp != c.stamp_ && !(onBodyObject && stamp == e->stamp)) {
     c.stamp_ = stamp;
     const Rigidbody* placedWith = e->isBody() || e->isTrigger() ? e->body : nullptr;
@@ -241,12 +284,8 @@ void PhysicsWorld::CheckCollider(Collider& c) {
     const Vector3 scale = AbsScale(c.transform().lossyScale());
     if (!(scale == c.builtScale_) || (e->isBody() && !onBodyObject)) {
       c.builtScale_ = scale;
-      e->shapeDirty = true;
+      MarkShapeDirty(*e);
     }
-  }
-  if (!(c.shapeParams() == c.builtParams_)) {
-    c.builtParams_ = c.shapeParams();
-    e->shapeDirty = true;
   }
 }
 
@@ -376,7 +415,13 @@ void PhysicsWorld::PushBodySettings(PhysicsEntry& e) {
   }
 }
 
+void PhysicsWorld::MarkShapeDirty(PhysicsEntry& e) {
+  e.shapeDirty = true;
+  reshape_.Add(&e);
+}
+
 void PhysicsWorld::PushPose(PhysicsEntry& e) {
+  if (e.shapeDirty) return;  // not in Bullet as it is: pushed when the shape is rebuilt
   if (e.body && e.isBody()) {
     Rigidbody& b = *e.body;
     if (b.movePosition_) e.object->transform().SetPosition(*b.movePosition_);
@@ -495,8 +540,10 @@ void PhysicsWorld::WriteBack(PhysicsEntry& e, float dt) {
 }
 
 void PhysicsWorld::FollowObjects() {
-  for (const auto& e : entries_)
-    if (!e->isDynamic()) PushPose(*e);
+  // What the written-back bodies carried along. The queue stays for the next sync, which
+  // also sees these poses pushed already.
+  const std::vector<Transform*>& moved = scene().movedTransforms();
+  for (size_t i = 0; i < moved.size(); ++i) SyncMovedObject(moved[i]->gameObject(), false);
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {

@@ -19,6 +19,9 @@ struct PhysicsWorld::Native {
 
   Native() {
     world.setGravity(ToBt(PhysicsConstants::kGravity));
+    // Bullet refreshes the bounds of awake objects only; the world refreshes a static or a
+    // sleeping body's bounds itself when it is moved.
+    world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
   }
 };

@@ -62,6 +62,11 @@ size_t Scene::objectCount() const {
   return n;
 }
 
+void Scene::ClearMovedTransforms() {
+  for (Transform* t : movedTransforms_) (void)t->changeStamp();  // freshen: see Transform::MarkSubtreeDirty
+  movedTransforms_.Clear();
+}
+
 // ---- lifecycle -------------------------------------------------------------------
 
 void Scene::CreateComponent(Component& c) {

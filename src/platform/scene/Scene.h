@@ -96,6 +96,12 @@ class Scene {
   void StopRoutine(const Component& owner, RoutineId id);
   void StopRoutines(const Component& owner);
 
+  // Watched transforms (Transform::Watch) that changed since the queue was last cleared,
+  // in no particular order. Clearing freshens their world poses, so a later change of any
+  // of them, or of an ancestor, queues it again.
+  const std::vector<Transform*>& movedTransforms() const { return movedTransforms_.items(); }
+  void ClearMovedTransforms();
+
   // Structure bookkeeping (used by SceneObject).
   void MarkOrderDirty() { orderDirty_ = true; }
   void ActivateTree(SceneObject& object);  // callbacks for a subtree that became active
@@ -136,6 +142,7 @@ class Scene {
   int buildIndex_;
   std::string file_;
   std::vector<std::unique_ptr<SceneObject>> roots_;
+  SlotList<Transform, &Transform::movedSlot_> movedTransforms_;
   std::vector<Component*> order_;  // every component in scene order
   bool orderDirty_ = true;
   bool firstFramePending_ = false;  // a component may still owe its first-frame callback

@@ -19,7 +19,9 @@ void SceneObject::SetLayer(int layer) {
     Log::Error("layer {} of object '{}' is outside 0..{}", layer, name_, Layers::kCount - 1);
     return;
   }
+  if (layer_ == layer) return;
   layer_ = layer;
+  if (transform_.watchers_) transform_.QueueMoved();
 }
 
 void SceneObject::SetActive(bool active) {

@@ -158,15 +158,37 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
   if (dir.SqrMagnitude() > 0) SetRotation(Quaternion::LookRotation(dir, up));
 }
 
+Transform::~Transform() {
+  if (movedSlot_ != kNoSlot) owner_.scene().movedTransforms_.Remove(this);
+}
+
 void Transform::Touch() {
   stamp_ = ++g_changeCounter;
+  // A stale transform stays queued until the queue is cleared, which freshens it.
+  if (watchers_ && dirty_) QueueMoved();
   MarkSubtreeDirty();
 }
 
 void Transform::MarkSubtreeDirty() {
   if (dirty_) return;
   dirty_ = true;
+  if (watchers_) QueueMoved();
   for (const auto& child : owner_.children_) child->transform_.MarkSubtreeDirty();
+}
+
+}  // namespace sky
+
+namespace sky {
+
+void Transform::QueueMoved() { owner_.scene().movedTransforms_.Add(this); }
+
+void Transform::Watch() {
+  if (watchers_++ == 0) QueueMoved();
+}
+
+void Transform::Unwatch() {
+  if (watchers_ == 0 || --watchers_ > 0) return;
+  owner_.scene().movedTransforms_.Remove(this);
 }
 
 }  // namespace sky

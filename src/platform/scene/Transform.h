@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SlotList.h"
 
 namespace sky {
 
@@ -15,6 +16,9 @@ class SceneObject;
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(owner) {}
+  ~Transform();
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   SceneObject& gameObject() const { return owner_; }
   Transform* parent() const;
@@ -67,8 +71,16 @@ class Transform {
   // renderer notice that a scene object was moved by code.
   uint64_t changeStamp() const { return World().stamp; }
 
+  // For systems that mirror scene objects (physics): a watched transform is queued on its
+  // scene when it or an ancestor changes, when its object changes layer, and when the
+  // watch starts; the system reads the scene's queue instead of polling every object.
+  // Watches are counted: every Watch needs its Unwatch.
+  void Watch();
+  void Unwatch();
+
  private:
   friend class SceneObject;
+  friend class Scene;
   struct WorldPose {
     Matrix4 matrix;
     Vector3 position;
@@ -83,6 +95,7 @@ class Transform {
   void Recompute() const;
   void Touch();
   void MarkSubtreeDirty();
+  void QueueMoved();
 
   SceneObject& owner_;
   Vector3 localPosition_{};
@@ -92,6 +105,8 @@ class Transform {
   // A stale transform's descendants are all stale too, so marking stops at a stale one.
   mutable bool dirty_ = true;
   mutable WorldPose world_;
+  uint32_t watchers_ = 0;
+  size_t movedSlot_ = kNoSlot;  // its place in the scene's queue of moved watched transforms
 };
 
 }  // namespace sky

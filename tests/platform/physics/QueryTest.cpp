@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -50,6 +51,45 @@ TEST(QueryTest, RaycastRespectsLayerMasks) {
     f.Step();
     const LayerMask mask = c.mask.empty() ? Layers::DefaultRaycastMask() : LayerMask::GetMask(c.mask);
     EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, mask), c.hits) << c.layer << " / " << c.mask.size();
+  }
+}
+
+// A static collider seen by the queries after the step that follows any change made by
+// code to it or above it, and still there the steps after.
+TEST(QueryTest, StaticsFollowEveryChangeMadeByCode) {
+  struct Case {
+    const char* change;
+    std::function<void(SceneObject& holder, SceneObject& box, SceneObject& elsewhere)> apply;
+    float distance;  // along the ray from the origin down +z; below 0: no hit
+  };
+  const Case cases[] = {
+      {"box moved", [](auto&, auto& box, auto&) { box.transform().SetPosition({0, 0, 8}); }, 7.5f},
+      {"parent moved", [](auto& holder, auto&, auto&) { holder.transform().SetPosition({0, 0, 2}); }, 6.5f},
+      {"parent turned away", [](auto& holder, auto&, auto&) { holder.transform().SetRotation(Quaternion::Euler(0, 180, 0)); }, -1},
+      {"parent scaled", [](auto& holder, auto&, auto&) { holder.transform().SetLocalScale({2, 2, 2}); }, 9},
+      {"moved to another parent", [](auto&, auto& box, auto& elsewhere) { box.transform().SetParent(&elsewhere.transform(), false); }, 14.5f},
+      {"layer no ray sees", [](auto&, auto& box, auto&) { box.SetLayer(Layers::NameToLayer("Ignore Raycast")); }, -1},
+      {"nothing", [](auto&, auto&, auto&) {}, 4.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    PhysicsFixture f;
+    SceneObject* holder = f.world.Create("Holder");
+    SceneObject* elsewhere = f.world.Create("Elsewhere");
+    elsewhere->transform().SetPosition({0, 0, 10});
+    SceneObject* box = f.Box("Box", {0, 0, 5}, {1, 1, 1}, holder);
+    f.Step(2);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100));
+    c.apply(*holder, *box, *elsewhere);
+    for (int step = 0; step < 3; ++step) {
+      f.Step();
+      RaycastHit hit;
+      const bool found = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100);
+      EXPECT_EQ(found, c.distance >= 0) << "step " << step;
+      if (found && c.distance >= 0) {
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << "step " << step;
+      }
+    }
   }
 }
 
