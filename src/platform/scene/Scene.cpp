@@ -191,17 +191,26 @@ void Scene::AppendTree(const SceneObject& o, std::vector<Component*>& out) {
 void Scene::RebuildOrder() {
   order_.clear();
   for (const auto& root : roots_) AppendTree(*root, order_);
+  stepOrder_.clear();
+  frameOrder_.clear();
+  lateOrder_.clear();
+  for (Component* c : order_) {
+    if (c->callbacks_ & Component::kStep) stepOrder_.push_back(c);
+    if (c->callbacks_ & Component::kFrame) frameOrder_.push_back(c);
+    if (c->callbacks_ & Component::kLateFrame) lateOrder_.push_back(c);
+  }
   orderDirty_ = false;
 }
 
 template <class F>
-void Scene::ForEachOrdered(F&& fn) {
+void Scene::ForEachOrdered(std::vector<Component*> Scene::*list, F&& fn) {
   if (orderDirty_) RebuildOrder();
   // Components added during the stage join the order at the next stage; nothing is freed
   // before the end of the frame, so the pointers stay valid.
-  const size_t count = order_.size();
+  const std::vector<Component*>& components = this->*list;
+  const size_t count = components.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = order_[i];
+    Component* c = components[i];
     if (c->enabled_ && c->owner_->activeInHierarchy_) fn(*c);
   }
 }
@@ -211,7 +220,7 @@ void Scene::RunFirstFrameCallbacks() {
   // component has become eligible since the last one.
   if (!firstFramePending_) return;
   firstFramePending_ = false;
-  ForEachOrdered([](Component& c) {
+  ForEachOrdered(&Scene::order_, [](Component& c) {
     if (!c.started_ && c.created_) {
       c.started_ = true;
       c.OnFirstFrame();
@@ -220,20 +229,20 @@ void Scene::RunFirstFrameCallbacks() {
 }
 
 void Scene::RunStepCallbacks() {
-  ForEachOrdered([](Component& c) {
+  ForEachOrdered(&Scene::stepOrder_, [](Component& c) {
     if (c.started_) c.OnStep();
   });
 }
 
 void Scene::RunFrameCallbacks() {
   RunFirstFrameCallbacks();
-  ForEachOrdered([](Component& c) {
+  ForEachOrdered(&Scene::frameOrder_, [](Component& c) {
     if (c.started_) c.OnFrame();
   });
 }
 
 void Scene::RunLateCallbacks() {
-  ForEachOrdered([](Component& c) {
+  ForEachOrdered(&Scene::lateOrder_, [](Component& c) {
     if (c.started_) c.OnLateFrame();
   });
 }

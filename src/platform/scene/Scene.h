@@ -130,7 +130,7 @@ class Scene {
   };
 
   template <class F>
-  void ForEachOrdered(F&& fn);
+  void ForEachOrdered(std::vector<Component*> Scene::*list, F&& fn);
   void RebuildOrder();
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& component);
@@ -144,6 +144,10 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> roots_;
   SlotList<Transform, &Transform::movedSlot_> movedTransforms_;
   std::vector<Component*> order_;  // every component in scene order
+  // The components that have each callback, in scene order.
+  std::vector<Component*> stepOrder_;
+  std::vector<Component*> frameOrder_;
+  std::vector<Component*> lateOrder_;
   bool orderDirty_ = true;
   bool firstFramePending_ = false;  // a component may still owe its first-frame callback
   bool building_ = false;

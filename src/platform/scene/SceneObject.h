@@ -86,7 +86,9 @@ class SceneObject final : public Object {
 
 template <class T, class... Args>
 T* SceneObject::AddComponent(Args&&... args) {
-  return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  component->SetCallbacks(Component::CallbacksOf<T>());
+  return static_cast<T*>(AttachComponent(std::move(component)));
 }
 
 template <class T>
