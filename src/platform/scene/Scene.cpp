@@ -9,13 +9,21 @@
 
 namespace sky {
 
-Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+namespace {
+uint64_t g_structureVersion = 0;
+}
+
+uint64_t Scene::structureVersion() { return g_structureVersion; }
+void Scene::NoteStructureChange() { ++g_structureVersion; }
+
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) { NoteStructureChange(); }
 
 Scene::~Scene() { TearDown(); }
 
 void Scene::TearDown() {
   if (tearingDown_) return;
   tearingDown_ = true;
+  NoteStructureChange();
   for (auto& e : routines_) e.dead = true;
   for (auto& root : roots_) DeactivateTree(*root, true);
   // Destruction callbacks first, while every object still exists, then free the objects.
@@ -46,6 +54,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
     raw->activeInHierarchy_ = true;
   }
   MarkOrderDirty();
+  NoteStructureChange();
   return raw;
 }
 
@@ -105,10 +114,14 @@ void Scene::CallOnTree(SceneObject& object, bool activate, bool wholeTree) {
 }
 
 void Scene::ActivateTree(SceneObject& object) {
+  NoteStructureChange();
   if (!building_ && object.activeInHierarchy_) CallOnTree(object, true);
 }
 
-void Scene::DeactivateTree(SceneObject& object, bool wholeTree) { CallOnTree(object, false, wholeTree); }
+void Scene::DeactivateTree(SceneObject& object, bool wholeTree) {
+  NoteStructureChange();
+  CallOnTree(object, false, wholeTree);
+}
 
 void Scene::EndBuild(SceneObject* only) {
   building_ = false;
@@ -123,6 +136,7 @@ void Scene::DiscardUnbuilt(SceneObject& object) {
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   std::erase_if(siblings, [&](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
   MarkOrderDirty();
+  NoteStructureChange();
 }
 
 // ---- copies ----------------------------------------------------------------------
@@ -395,6 +409,7 @@ void Scene::DestroyNow(SceneObject& object) {
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   std::erase_if(siblings, [&](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
   MarkOrderDirty();
+  NoteStructureChange();
 }
 
 void Scene::DestroyComponentNow(Component& component) {
@@ -409,6 +424,7 @@ void Scene::DestroyComponentNow(Component& component) {
   std::erase_if(routines_, [](const RoutineEntry& r) { return r.dead; });
   std::erase_if(owner.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &component; });
   MarkOrderDirty();
+  NoteStructureChange();
 }
 
 // ---- lookups ---------------------------------------------------------------------

@@ -52,6 +52,12 @@ class Scene {
   SceneObject* Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
                            SceneObject* parent = nullptr);
 
+  // Bumped, across all scenes, whenever an object's tag, activity, components or existence
+  // may have changed (or a component is enabled or disabled): lookups over the whole tree
+  // (the main camera) cache their answer until it moves.
+  static uint64_t structureVersion();
+  static void NoteStructureChange();
+
   // Lookups over active objects, in scene order.
   SceneObject* Find(std::string_view nameOrPath) const;  // "Name" anywhere, or "Root/Child"
   SceneObject* FindWithTag(std::string_view tag) const;

@@ -14,6 +14,11 @@ SceneObject::~SceneObject() {
   components_.clear();
 }
 
+void SceneObject::SetTag(std::string tag) {
+  tag_ = std::move(tag);
+  Scene::NoteStructureChange();
+}
+
 void SceneObject::SetLayer(int layer) {
   if (layer < 0 || layer >= Layers::kCount) {
     Log::Error("layer {} of object '{}' is outside 0..{}", layer, name_, Layers::kCount - 1);
@@ -27,6 +32,7 @@ void SceneObject::SetLayer(int layer) {
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  Scene::NoteStructureChange();
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   const bool wasActive = activeInHierarchy_;
   RefreshActiveInHierarchy(parentActive);
@@ -51,6 +57,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
   raw->owner_ = this;
   components_.push_back(std::move(component));
   scene_->MarkOrderDirty();
+  Scene::NoteStructureChange();
   scene_->CreateComponent(*raw);
   return raw;
 }

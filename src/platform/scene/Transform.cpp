@@ -73,6 +73,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   owner_.parent_ = newOwner;
   newSiblings.push_back(std::move(self));
   scene.MarkOrderDirty();
+  Scene::NoteStructureChange();
 
   if (worldPositionStays) {
     SetPosition(worldPos);
