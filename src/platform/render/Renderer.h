@@ -4,6 +4,7 @@
 // components register themselves while active; the window creates the renderer of every
 // scene it shows. Without a window (tests of game logic) Render() does nothing.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -74,7 +75,12 @@ class Renderer : public SceneSystem {
 
   void SetFrameUniforms(Shader& lit, const View& view);
   void SetBlobUniforms(Shader& lit, const View& view);
+  void CollectPieces(const SceneObject& group);
+  void AppendPieces(const SceneObject& object);
+  const std::string& MeshContext(const RenderDevice& device, const MeshRenderer& r);
+  const std::string& TextureContext(const RenderDevice& device, const MeshRenderer& r);
   void UpdateGroups(const Frustum& frustum);
+  void SortItems();
   void CollectItems(RenderDevice& device, const View& view, RenderStats& stats);
   void DrawItems(RenderDevice& device, const View& view, RenderStats& stats);
   void DrawLines(RenderDevice& device, const View& view, RenderStats& stats);
@@ -91,6 +97,9 @@ class Renderer : public SceneSystem {
   std::vector<Item> items_;           // reused every frame
   std::vector<Instance> instances_;
   std::vector<float> vertices_;
+  std::vector<MeshRenderer*> pieces_;  // scratch lists, kept so that a frame allocates nothing
+  std::vector<const BlobShadow*> chosenBlobs_;
+  std::string context_;
   int64_t frame_ = 0;
 };
 
