@@ -73,7 +73,10 @@ class Component : public Object {
   // The per-frame callbacks a component type overrides: the scene calls each callback
   // only on the components that have it. Known when the type is known at creation
   // (AddComponent<T>, creation by registered name); otherwise all of them are assumed.
-  enum Callback : uint8_t { kFirstFrame = 1, kStep = 2, kFrame = 4, kLateFrame = 8, kAllCallbacks = 15 };
+  // (In a struct of their own, so that they never hide a subclass's own constants.)
+  struct CallbackBit {
+    static constexpr uint8_t kFirstFrame = 1, kStep = 2, kFrame = 4, kLateFrame = 8, kAll = 15;
+  };
   template <class T>
   static constexpr uint8_t CallbacksOf();
   uint8_t callbacks() const { return callbacks_; }
@@ -87,17 +90,18 @@ class Component : public Object {
   bool created_ = false;
   bool started_ = false;
   bool activeCalled_ = false;  // OnActivate delivered and not yet matched by OnDeactivate
-  uint8_t callbacks_ = kAllCallbacks;
+  uint8_t callbacks_ = CallbackBit::kAll;
 };
 
 template <class T>
 constexpr uint8_t Component::CallbacksOf() {
   // &T::OnStep names Component's own function unless T or a base between overrides it.
   using Plain = void (Component::*)();
-  return (std::is_same_v<decltype(&T::OnFirstFrame), Plain> ? 0 : kFirstFrame) |
-         (std::is_same_v<decltype(&T::OnStep), Plain> ? 0 : kStep) |
-         (std::is_same_v<decltype(&T::OnFrame), Plain> ? 0 : kFrame) |
-         (std::is_same_v<decltype(&T::OnLateFrame), Plain> ? 0 : kLateFrame);
+  using B = CallbackBit;
+  return (std::is_same_v<decltype(&T::OnFirstFrame), Plain> ? 0 : B::kFirstFrame) |
+         (std::is_same_v<decltype(&T::OnStep), Plain> ? 0 : B::kStep) |
+         (std::is_same_v<decltype(&T::OnFrame), Plain> ? 0 : B::kFrame) |
+         (std::is_same_v<decltype(&T::OnLateFrame), Plain> ? 0 : B::kLateFrame);
 }
 
 }  // namespace sky

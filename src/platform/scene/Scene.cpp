@@ -209,9 +209,9 @@ void Scene::RebuildOrder() {
   frameOrder_.clear();
   lateOrder_.clear();
   for (Component* c : order_) {
-    if (c->callbacks_ & Component::kStep) stepOrder_.push_back(c);
-    if (c->callbacks_ & Component::kFrame) frameOrder_.push_back(c);
-    if (c->callbacks_ & Component::kLateFrame) lateOrder_.push_back(c);
+    if (c->callbacks_ & Component::CallbackBit::kStep) stepOrder_.push_back(c);
+    if (c->callbacks_ & Component::CallbackBit::kFrame) frameOrder_.push_back(c);
+    if (c->callbacks_ & Component::CallbackBit::kLateFrame) lateOrder_.push_back(c);
   }
   orderDirty_ = false;
 }
