@@ -348,6 +348,12 @@ void PhysicsWorld::BuildBodyShape(PhysicsEntry& e) {
 
 void PhysicsWorld::Readd(PhysicsEntry& e) {
   btDiscreteDynamicsWorld& w = native_->world;
+  // Placed before it is added: Bullet pairs a new object with everything its bounds
+  // overlap at once, and a level's worth of objects all added at the origin would pair
+  // with each other (quadratic), to be unpaired again when they are moved.
+  const btTransform pose = WorldPose(*e.object);
+  e.native->setWorldTransform(pose);
+  e.native->setInterpolationWorldTransform(pose);
   if (btRigidBody* rb = e.rigid()) {
     if (e.inWorld) w.removeRigidBody(rb);
     w.addRigidBody(rb, kAllGroups, kAllGroups);
