@@ -226,6 +226,7 @@ void PhysicsWorld::SyncScene() {
   const std::vector<Transform*>& moved = scene().movedTransforms();
   for (size_t i = 0; i < moved.size(); ++i) SyncMovedObject(moved[i]->gameObject(), true);
   scene().ClearMovedTransforms();
+  const size_t rebuilt = reshape_.size();
   while (!reshape_.empty()) {
     PhysicsEntry& e = *reshape_[reshape_.size() - 1];
     reshape_.Remove(&e);
@@ -233,6 +234,7 @@ void PhysicsWorld::SyncScene() {
     if (e.isBody()) PushBodySettings(e);
     PushPose(e);
   }
+  if (rebuilt >= PhysicsConstants::kTreeRebuildCount) native_->broadphase.optimize();
   for (JointRecord& r : joints_) SyncJoint(r);
   if (writeOrderDirty_) SortWriteOrder();
 }
