@@ -69,7 +69,7 @@ constexpr float kBuildingWidth = 7;  // m; the rest of the pitch is street
 constexpr int kEnemies = 30;
 constexpr int kBystanders = 200;
 constexpr float kFrame = 1.0f / 60.0f;  // s
-constexpr int kWarmFrames = 120;        // frames run before measuring (first-frame work, caches, sleep)
+constexpr int kWarmFrames = 300;        // frames run before measuring (first-frame work, caches, lists grown)
 constexpr float kWalkSpeed = 1.4f;      // m/s
 constexpr float kFootRay = 1.0f;        // m down from half a metre above the foot
 

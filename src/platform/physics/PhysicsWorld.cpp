@@ -447,7 +447,7 @@ void PhysicsWorld::PushPose(PhysicsEntry& e) {
     // Moved by code: a teleport, not a motion to sweep or to derive a velocity from.
     e.native->setInterpolationWorldTransform(pose);
     e.native->activate(true);
-    writeOrderDirty_ = true;  // it may also have been reparented
+    if (DepthOf(*e.object) != e.depth) writeOrderDirty_ = true;  // reparented: parents are written first
   }
   if (!e.isBody()) native_->world.updateSingleAabb(e.native.get());
 }
@@ -494,7 +494,10 @@ void PhysicsWorld::SortWriteOrder() {
     e->depth = DepthOf(*e->object);
     writeOrder_.push_back(e.get());
   }
-  std::stable_sort(writeOrder_.begin(), writeOrder_.end(), [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->depth < b->depth; });
+  // Ties in list order, without the buffer a stable sort takes.
+  std::sort(writeOrder_.begin(), writeOrder_.end(), [](const PhysicsEntry* a, const PhysicsEntry* b) {
+    return a->depth != b->depth ? a->depth < b->depth : a->slot < b->slot;
+  });
   writeOrderDirty_ = false;
 }
 
