@@ -215,18 +215,22 @@ void Renderer::SetBlobUniforms(Shader& lit, const View& view) {
   lit.Set("uBlobCount", static_cast<int>(chosen.size()));
 }
 
-// The active mesh renderers of a character group, into pieces_ (kept between frames so
-// that the walk allocates nothing).
-void Renderer::CollectPieces(const SceneObject& group) {
-  pieces_.clear();
-  AppendPieces(group);
+// The active mesh renderers of a character group, walked for again only when the scene's
+// structure has changed since (pieces added, removed, enabled, moved to other parents).
+const std::vector<MeshRenderer*>& Renderer::PiecesOf(SkinnedMeshRenderer& group) {
+  if (group.piecesVersion_ != Scene::structureVersion()) {
+    group.pieces_.clear();
+    AppendPieces(group.gameObject(), group.pieces_);
+    group.piecesVersion_ = Scene::structureVersion();
+  }
+  return group.pieces_;
 }
 
-void Renderer::AppendPieces(const SceneObject& object) {
+void Renderer::AppendPieces(const SceneObject& object, std::vector<MeshRenderer*>& out) {
   if (!object.activeInHierarchy()) return;
   for (const auto& c : object.components())
-    if (auto* piece = dynamic_cast<MeshRenderer*>(c.get())) pieces_.push_back(piece);
-  for (const auto& child : object.children()) AppendPieces(*child);
+    if (auto* piece = dynamic_cast<MeshRenderer*>(c.get())) out.push_back(piece);
+  for (const auto& child : object.children()) AppendPieces(*child, out);
 }
 
 void Renderer::UpdateGroups(const Frustum& frustum) {
@@ -235,8 +239,7 @@ void Renderer::UpdateGroups(const Frustum& frustum) {
     const Transform& root = g->transform();
     if (g->updateWhenOffscreen || g->visible_ || !g->hasBounds_) {
       Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
-      CollectPieces(g->gameObject());
-      for (MeshRenderer* piece : pieces_) {
+      for (MeshRenderer* piece : PiecesOf(*g)) {
         const Vector3 c = piece->transform().position();
         const float r = MaxScale(piece->transform().localToWorldMatrix());  // primitives fit in a unit sphere
         for (int k = 0; k < 3; ++k) {
@@ -255,8 +258,7 @@ void Renderer::UpdateGroups(const Frustum& frustum) {
     }
     g->visible_ = frustum.Sees(g->boundsCenter_, g->boundsRadius_);
     if (!g->visible_) {
-      CollectPieces(g->gameObject());
-      for (MeshRenderer* piece : pieces_) piece->hiddenByGroupFrame_ = frame_;
+      for (MeshRenderer* piece : PiecesOf(*g)) piece->hiddenByGroupFrame_ = frame_;
     }
   }
 }

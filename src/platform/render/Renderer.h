@@ -75,8 +75,8 @@ class Renderer : public SceneSystem {
 
   void SetFrameUniforms(Shader& lit, const View& view);
   void SetBlobUniforms(Shader& lit, const View& view);
-  void CollectPieces(const SceneObject& group);
-  void AppendPieces(const SceneObject& object);
+  const std::vector<MeshRenderer*>& PiecesOf(SkinnedMeshRenderer& group);
+  static void AppendPieces(const SceneObject& object, std::vector<MeshRenderer*>& out);
   const std::string& MeshContext(const RenderDevice& device, const MeshRenderer& r);
   const std::string& TextureContext(const RenderDevice& device, const MeshRenderer& r);
   void UpdateGroups(const Frustum& frustum);
@@ -97,8 +97,7 @@ class Renderer : public SceneSystem {
   std::vector<Item> items_;           // reused every frame
   std::vector<Instance> instances_;
   std::vector<float> vertices_;
-  std::vector<MeshRenderer*> pieces_;  // scratch lists, kept so that a frame allocates nothing
-  std::vector<const BlobShadow*> chosenBlobs_;
+  std::vector<const BlobShadow*> chosenBlobs_;  // scratch, kept so that a frame allocates nothing
   std::string context_;
   int64_t frame_ = 0;
 };
