@@ -7,9 +7,12 @@
 #include "platform/core/Content.h"
 #include "camera/CameraComponents.h"
 #include "character/CharacterComponents.h"
+#include "combat/CombatComponents.h"
+#include "frontend/FrontendComponents.h"
 #include "missions/GameManager.h"
 #include "missions/MissionComponents.h"
 #include "movement/MovementComponents.h"
+#include "platform/ai/AiComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/input/Input.h"
@@ -32,10 +35,13 @@ void RegisterAllComponents() {
   sky::RegisterRenderComponents();
   sky::RegisterAudioComponents();
   sky::RegisterUiComponents();
+  sky::RegisterAiComponents();
   skyswing::RegisterCharacterComponents();
   skyswing::RegisterMovementComponents();
+  skyswing::RegisterCombatComponents();
   skyswing::RegisterCameraComponents();
   skyswing::RegisterMissionComponents();
+  skyswing::RegisterFrontendComponents();
 }
 
 sky::Status LoadProject() {

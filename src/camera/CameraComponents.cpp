@@ -2,6 +2,7 @@
 
 #include "camera/CameraManager.h"
 #include "camera/Pointer.h"
+#include "camera/PointerOnMinimap.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace skyswing {
@@ -10,6 +11,7 @@ void RegisterCameraComponents() {
   auto& registry = sky::ComponentRegistry::Global();
   registry.Register<CameraManager>("CameraManager");
   registry.Register<Pointer>("Pointer");
+  registry.Register<PointerOnMinimap>("PointerOnMinimap");
 }
 
 }  // namespace skyswing

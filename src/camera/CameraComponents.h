@@ -1,5 +1,6 @@
 #pragma once
 namespace skyswing {
-// Registers the camera's components (CameraManager, Pointer) with the component registry.
+// Registers the camera's components (CameraManager, Pointer, PointerOnMinimap) with the
+// component registry.
 void RegisterCameraComponents();
 }  // namespace skyswing

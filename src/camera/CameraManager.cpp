@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "camera/HitEvent.h"
 #include "character/StateManager.h"
+#include "combat/Health.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -41,16 +41,16 @@ constexpr const char* kNoMainCamera = "There is No Camera Taged as Main Camera";
 void CameraManager::OnCreate() { singelton = this; }
 
 void CameraManager::OnActivate() {
-  hitSubscription_ = HealthEvents::OnHit.Subscribe([this](float vale) { OnHit(vale); });
+  hitSubscription_ = Health::OnHit.Subscribe([this](float vale) { OnHit(vale); });
 }
 
 void CameraManager::OnDeactivate() {
-  HealthEvents::OnHit.Unsubscribe(hitSubscription_);
+  Health::OnHit.Unsubscribe(hitSubscription_);
   hitSubscription_ = 0;
 }
 
 void CameraManager::OnDestroyed() {
-  if (hitSubscription_ != 0) HealthEvents::OnHit.Unsubscribe(hitSubscription_);
+  if (hitSubscription_ != 0) Health::OnHit.Unsubscribe(hitSubscription_);
   hitSubscription_ = 0;
 }
 

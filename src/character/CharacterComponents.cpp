@@ -3,8 +3,6 @@
 #include "character/HeroModel.h"
 #include "character/InputHandler.h"
 #include "character/StateManager.h"
-#include "character/standin/CombatHandler.h"
-#include "character/standin/Health.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace skyswing {
@@ -14,8 +12,6 @@ void RegisterCharacterComponents() {
   registry.Register<StateManager>("StateManager");
   registry.Register<InputHandler>("InputHandler");
   registry.Register<HeroModel>("HeroModel");
-  registry.Register<Health>("Health");
-  registry.Register<CombatHandler>("CombatHandler");
 }
 
 }  // namespace skyswing

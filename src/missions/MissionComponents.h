@@ -1,5 +1,5 @@
 #pragma once
 namespace skyswing {
-// Registers the missions' components (SoundManager) with the component registry.
+// Registers the missions' components with the component registry.
 void RegisterMissionComponents();
 }  // namespace skyswing

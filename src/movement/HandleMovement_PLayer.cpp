@@ -6,9 +6,17 @@
 #include "character/InputHandler.h"
 #include "character/StateManager.h"
 #include "character/Statics.h"
+#include "missions/LevelManager.h"
 #include "missions/SoundManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/ConstantForce.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/scene/Scene.h"
 
 namespace skyswing {
 
@@ -26,6 +34,19 @@ constexpr float kSpecialDuration = 0.4f;    // s until a special animation's fla
 constexpr float kJumpForwardSpeed = 20;     // m/s along the facing at a jump
 constexpr float kTakeOffDuration = 0.3f;    // s of hold before the air state
 constexpr float kJumpRearmDelay = 1.3f;     // s after the take-off ends
+constexpr float kSwingCoolDown = 1;         // s after a release before the next swing
+constexpr float kLeapToLine = 0.7f;         // s from a ground start until the line attaches
+constexpr float kFirstAnchorUp = 25;        // m above the hero: first line since a landing
+constexpr float kFirstAnchorAhead = 20;     // m ahead of the hero: first line since a landing
+constexpr float kAnchorUpMin = 45, kAnchorUpMax = 50;        // m above: later lines
+constexpr float kAnchorAheadMin = 35, kAnchorAheadMax = 40;  // m ahead: later lines
+constexpr float kSwingPullTime = 2.6f;      // s on the line: the swing float's top and the pull's end
+constexpr float kSwingSettleValue = 0.76f;  // the swing float settles here after the pull
+constexpr float kSwingSettleTime = 0.4f;    // s, smoothing toward the settled value
+constexpr float kWebWidth = 0.05f;          // m
+constexpr float kGroundProbeDrop = 0.3f;    // m below the origin where the ground probe starts
+constexpr float kGroundProbeLength = 0.5f;  // m, so ground within 0.8 m ends the swing
+constexpr float kReleaseBoost = 6;          // m/s upward on top of the ball's velocity
 
 Vector3 Flat(Vector3 v) {
   v.y = 0;
@@ -233,6 +254,193 @@ sky::Routine HandleMovement_PLayer::CloseJump() {
 sky::Routine HandleMovement_PLayer::EnableJump() {
   co_await sky::Wait(kJumpRearmDelay);
   if (states) states->canJump = true;
+}
+
+// ---- swing -----------------------------------------------------------------------
+
+// A hero without its swing gear (the ball's body and the joint template) does not swing
+// at all: a leap would otherwise wait for a line that can never attach.
+void HandleMovement_PLayer::HandleSwing() {
+  if (!states || !rb) return;
+  if (!SwingEquipped()) {
+    if (!warnedNoSwingGear_) sky::Log::Warning("No swing ball or swing joint on the player: no web swinging");
+    warnedNoSwingGear_ = true;
+    return;
+  }
+  const float dt = sky::Time::deltaTime();
+  swingTime += dt;
+  if (swingTime < kSwingCoolDown) return;
+  if (CanGroundStart()) StartFromGround();
+  if (CanAirStart())
+    AttachSwing();
+  else if (states->swinging && !states->swingInput)
+    DetachSwing();
+  if (!states->swinging || !states->webLine) return;
+  RideSwing(dt);
+}
+
+bool HandleMovement_PLayer::CanGroundStart() const {
+  const StateManager& s = *states;
+  return !s.swinging && s.swingInput && s.onGround && s.onLocomotion;
+}
+
+bool HandleMovement_PLayer::CanAirStart() const {
+  const StateManager& s = *states;
+  const LevelManager* level = LevelManager::Instance.get();
+  return !s.swinging && s.swingInput && !s.onGround && level && level->swingZone;
+}
+
+// The leap is the jump's own velocity routine, without the jump's take-off test; the line
+// attaches while the hero is in flight.
+void HandleMovement_PLayer::StartFromGround() {
+  states->swinging = true;
+  StartRoutine(ApplyJumpForce(0));
+  StartRoutine(JumpToSwing(kLeapToLine));
+}
+
+// The part of a frame that runs only while a line is attached.
+void HandleMovement_PLayer::RideSwing(float dt) {
+  sky::Animator* anim = animator();
+  swingValue += dt;
+  if (swingValue <= kSwingPullTime && anim) anim->SetFloat(Statics::swing, swingValue);
+  if (ih && ih->swingBallRb) {
+    const float steer = sky::Input::GetPlatformAxisRaw(Statics::Horizontal);
+    const Vector3 right = ih->swingBallRb->transform().right();
+    ih->swingBallRb->AddForce(right * steer * dt, sky::ForceMode::VelocityChange);
+  }
+  if (states->webLine) states->webLine->SetPosition(1, LeftHandPosition());
+  if (GroundWithinReach()) DetachSwing();
+  if (swingValue >= kSwingPullTime) {
+    if (ih && ih->swingBallConstForce) ih->swingBallConstForce->SetEnabled(false);
+    if (anim) anim->SetFloat(Statics::swing, kSwingSettleValue, kSwingSettleTime, dt);
+  }
+}
+
+bool HandleMovement_PLayer::GroundWithinReach() const {
+  const Vector3 origin = transform().position() - Vector3::Up() * kGroundProbeDrop;
+  return sky::Physics::Raycast(origin, Vector3::Down(), kGroundProbeLength);
+}
+
+Vector3 HandleMovement_PLayer::LeftHandPosition() const {
+  sky::Animator* anim = animator();
+  const sky::Transform* hand = anim ? anim->GetBoneTransform(sky::HumanBone::LeftHand) : nullptr;
+  return hand ? hand->position() : transform().position();
+}
+
+sky::Routine HandleMovement_PLayer::JumpToSwing(float t) {
+  co_await sky::Wait(t);
+  AttachSwing();
+}
+
+bool HandleMovement_PLayer::SwingEquipped() const {
+  return states && rb && ih && ih->swingBall && ih->swingBallRb && !ih->jointPrefab.empty();
+}
+
+void HandleMovement_PLayer::AttachSwing() {
+  if (swingValue != 0) return;
+  if (!SwingEquipped()) {
+    // The gear went away during a leap: the leap ends as a plain jump instead of leaving
+    // the hero swinging forever.
+    if (states) states->swinging = false;
+    return;
+  }
+  if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayEffect(sounds->swingSound);
+  states->swinging = true;
+  const Vector3 anchor = AnchorPoint();
+  states->swingCount += 1;
+  if (!MakeJoint(anchor)) {
+    states->swinging = false;  // nothing would ever release a line without its joint
+    return;
+  }
+  if (ih->swingBallConstForce) ih->swingBallConstForce->SetEnabled(true);
+  PlaceSwingBall();
+  swingJoint->connectedBody = ih->swingBallRb;
+  swingJoint->connectedAnchor = anchor;
+  RideBall();
+  if (sky::Animator* anim = animator()) anim->SetBool(Statics::swinging, true);
+  DrawWebLine(anchor);
+}
+
+bool HandleMovement_PLayer::MakeJoint(const Vector3& anchor) {
+  sky::SceneObject* joint = scene().Instantiate(ih->jointPrefab, anchor, transform().rotation());
+  swingJoint = joint ? joint->GetComponent<sky::Joint>() : nullptr;
+  if (!swingJoint) {
+    sky::Log::Error("{}: the swing joint template holds no Joint", ih->jointPrefab.path());
+    if (joint) scene().Destroy(joint);
+    return false;
+  }
+  joint->SetActive(true);
+  return true;
+}
+
+// Both distances are drawn every time; the first line since a landing uses the fixed,
+// nearer anchor instead.
+Vector3 HandleMovement_PLayer::AnchorPoint() const {
+  const float r1 = sky::Random::Range(kAnchorUpMin, kAnchorUpMax);
+  const float r2 = sky::Random::Range(kAnchorAheadMin, kAnchorAheadMax);
+  const Vector3 position = transform().position();
+  const Vector3 forward = transform().forward();
+  if (states->swingCount == 0) return position + Vector3::Up() * kFirstAnchorUp + forward * kFirstAnchorAhead;
+  return position + Vector3::Up() * r1 + forward * r2;
+}
+
+void HandleMovement_PLayer::PlaceSwingBall() {
+  sky::Rigidbody& ball = *ih->swingBallRb;
+  ball.velocity = Vector3::Zero();
+  ball.velocity = rb->velocity;
+  ball.transform().SetPositionAndRotation(transform().position(), transform().rotation());
+  ball.angularVelocity = Vector3::Zero();
+}
+
+void HandleMovement_PLayer::RideBall() {
+  transform().SetParent(&ih->swingBall->transform(), false);
+  transform().SetLocalPosition(Vector3::Zero());
+  transform().SetLocalRotation(sky::Quaternion::Identity());
+  rb->isKinematic = true;
+}
+
+// The line's second point follows the left hand from the next frame on; it starts at the
+// hand so that the first frame does not draw a line to the world origin.
+void HandleMovement_PLayer::DrawWebLine(const Vector3& anchor) {
+  sky::LineRenderer* line = gameObject().AddComponent<sky::LineRenderer>();
+  states->webLine = line;
+  line->startWidth = kWebWidth;
+  line->endWidth = kWebWidth;
+  line->material = states->webMaterial;
+  line->SetPositionCount(2);
+  line->SetPosition(0, anchor);
+  line->SetPosition(1, LeftHandPosition());
+}
+
+void HandleMovement_PLayer::DetachSwing() {
+  if (!swingJoint) return;
+  rb->isKinematic = false;
+  scene().Destroy(&swingJoint->gameObject());
+  swingJoint = nullptr;
+  states->swinging = false;
+  transform().SetParent(nullptr, true);
+  rb->velocity = Vector3::Zero();
+  const Vector3 ballVelocity = ih && ih->swingBallRb ? ih->swingBallRb->velocity : Vector3::Zero();
+  rb->velocity = ballVelocity + Vector3::Up() * kReleaseBoost;
+  // A line let go before its pull ran out would leave the empty ball pulled on and on
+  // through the level; the next line switches the pull on again.
+  if (ih && ih->swingBallConstForce) ih->swingBallConstForce->SetEnabled(false);
+  StandUpright();
+  if (sky::Animator* anim = animator()) anim->SetBool(Statics::swinging, false);
+  swingValue = 0;
+  states->airTime = 0;
+  swingTime = 0;
+  if (sky::LineRenderer* line = states->webLine.get()) {
+    line->SetEnabled(false);  // gone from this frame's picture; destroyed at its end
+    scene().Destroy(line);
+  }
+  states->webLine = nullptr;
+}
+
+// Removes any tilt and keeps the heading.
+void HandleMovement_PLayer::StandUpright() {
+  const sky::Quaternion rotation = transform().rotation();
+  transform().SetRotation(sky::Quaternion::FromToRotation(transform().up(), Vector3::Up()) * rotation);
 }
 
 void HandleMovement_PLayer::Describe(sky::ComponentType<HandleMovement_PLayer>& t) {

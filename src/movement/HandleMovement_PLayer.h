@@ -1,9 +1,9 @@
 #pragma once
 // The hero's movement: drag control, camera-relative walking and running, turning toward
 // the move direction, the locomotion animator floats, short special animations, velocity
-// overrides started by animation states, and the jump. It has no engine callbacks of its
-// own: the input handler calls Init once, FixedTick every physics step and HandleSwing
-// every frame.
+// overrides started by animation states, the jump and the web swing. It has no engine
+// callbacks of its own: the input handler calls Init once, FixedTick every physics step
+// and HandleSwing every frame.
 #include "platform/core/Math.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
@@ -52,8 +52,9 @@ class HandleMovement_PLayer : public sky::Component {
   void Init(StateManager* st, InputHandler* inh);
   void FixedTick();
   void AddVelocity(const sky::Vector3& dire, float force, float life, bool onEndClam);
-  // Web swinging; arrives with the swing zones.
-  void HandleSwing() {}
+  // Web swinging, every frame: starts a swing from the ground or (inside a swing zone)
+  // in mid-air, rides and steers the line, and releases it.
+  void HandleSwing();
 
   static void Describe(sky::ComponentType<HandleMovement_PLayer>& t);
 
@@ -75,9 +76,28 @@ class HandleMovement_PLayer : public sky::Component {
   sky::Routine CloseJump();
   sky::Routine EnableJump();
 
+  bool CanGroundStart() const;
+  bool CanAirStart() const;
+  void StartFromGround();
+  void RideSwing(float dt);
+  void AttachSwing();
+  void DetachSwing();
+  sky::Routine JumpToSwing(float t);
+  bool SwingEquipped() const;
+  sky::Vector3 AnchorPoint() const;
+  bool MakeJoint(const sky::Vector3& anchor);
+  void PlaceSwingBall();
+  void RideBall();
+  void DrawWebLine(const sky::Vector3& anchor);
+  sky::Vector3 LeftHandPosition() const;
+  bool GroundWithinReach() const;
+  void StandUpright();
+
   sky::Vector3 CameraForward() const;
   sky::Vector3 CameraRight() const;
   sky::Animator* animator() const;
+
+  bool warnedNoSwingGear_ = false;
 };
 
 }  // namespace skyswing

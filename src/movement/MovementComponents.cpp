@@ -4,6 +4,7 @@
 #include "movement/ChangeBoolASB.h"
 #include "movement/CombatASB.h"
 #include "movement/HandleMovement_PLayer.h"
+#include "movement/SwingZone.h"
 #include "platform/animation/StateMachineBehaviour.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -11,6 +12,7 @@ namespace skyswing {
 
 void RegisterMovementComponents() {
   sky::ComponentRegistry::Global().Register<HandleMovement_PLayer>("HandleMovement_PLayer");
+  sky::ComponentRegistry::Global().Register<SwingZone>("SwingZone");
   sky::BehaviourRegistry::Global().Register<AddVelocityASB>("AddVelocityASB");
   sky::BehaviourRegistry::Global().Register<ChangeBoolASB>("ChangeBoolASB");
   sky::BehaviourRegistry::Global().Register<CombatASB>("CombatASB");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CameraRig.h"
-#include "camera/HitEvent.h"
+#include "combat/Health.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlatformEvents.h"
 
@@ -186,7 +186,7 @@ TEST(CameraManager, MouseAxesTurnTheCameraOnTheDesktopOnly) {
 TEST(CameraManager, AHitKicksTheViewUpWhileTheKickDecays) {
   CameraRig rig(sky::RuntimePlatform::Editor);
   rig.Start();
-  HealthEvents::OnHit.Raise(0.2f);
+  Health::OnHit.Raise(0.2f);
   ASSERT_FLOAT_EQ(rig.cam->offsetY, 0.2f);
   std::vector<float> tilts;
   float previousOffset = rig.cam->offsetY;
@@ -207,10 +207,10 @@ TEST(CameraManager, AnInactiveCameraIgnoresHits) {
   CameraRig rig;
   rig.Start();
   rig.root->SetActive(false);
-  HealthEvents::OnHit.Raise(0.2f);
+  Health::OnHit.Raise(0.2f);
   EXPECT_EQ(rig.cam->offsetY, 0);
   rig.root->SetActive(true);
-  HealthEvents::OnHit.Raise(0.2f);
+  Health::OnHit.Raise(0.2f);
   EXPECT_FLOAT_EQ(rig.cam->offsetY, 0.2f);
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "HeroWorld.h"
-#include "character/standin/CombatHandler.h"
-#include "character/standin/Health.h"
+#include "combat/CombatHandler.h"
+#include "combat/Health.h"
 
 namespace skyswing {
 namespace {
@@ -41,8 +41,10 @@ TEST(InputHandler, AHealthGivenInTheEditorIsKept) {
   w.Camera();
   w.Ground();
   w.Hero({0, 0, 0});
-  Health* own = w.hero->AddComponent<Health>();
-  w.input().health = own;
+  // The hero's template gives its Health and points the input handler at it.
+  Health* own = w.hero->GetComponent<Health>();
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(w.input().health.get(), own);
   w.Steps(1);
   EXPECT_EQ(w.hero->GetComponents<Health>().size(), 1u);
   EXPECT_EQ(w.input().health.get(), own);

@@ -2,12 +2,11 @@
 
 #include "platform/core/Log.h"
 
+#include <SDL.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <pwd.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,11 +14,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <mutex>
-#include <thread>
-
-extern char** environ;
 
 namespace sky {
 namespace {
@@ -85,20 +84,13 @@ bool HasControlCharacter(std::string_view url) {
   });
 }
 
-// Starts xdg-open with the link as its one argument; a detached waiter reaps the child.
+// SDL hands the link to the system's handler as one argument, never through a shell
+// (xdg-open on the desktop, an intent on Android).
 bool SpawnOpener(const std::string& url) {
-  std::string program = "xdg-open";
-  std::array<char*, 3> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid = 0;
-  const int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (err != 0) {
-    Log::Error("cannot open link {}: starting xdg-open failed: {}", url, std::strerror(err));
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    Log::Error("cannot open link {}: {}", url, SDL_GetError());
     return false;
   }
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
   return true;
 }
 
@@ -215,6 +207,24 @@ bool Application::FileExists(const std::string& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+double Application::SecondsSinceProcessStart() {
+  // Field 22 of /proc/self/stat is the start time in clock ticks since boot; the command
+  // name before it is in parentheses and may hold spaces, so read from the last ')'.
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  for (int i = 3; i < 22 && fields >> field; ++i) {}
+  unsigned long long startTicks = 0;
+  timespec now{};
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  if (!(fields >> startTicks) || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+  const double started = static_cast<double>(startTicks) / static_cast<double>(ticksPerSecond);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started;
 }
 
 }  // namespace sky

@@ -41,12 +41,16 @@ class Application {
   static bool NetworkReachable();
   static void SetNetworkReachableOverride(std::optional<bool> reachable);
 
-  // Opens an http, https, mailto or market link with the desktop's handler, without a
+  // Opens an http, https, mailto or market link with the system's handler (SDL_OpenURL), without a
   // shell. Anything else is refused with a log line; headless runs only log the link.
   static bool OpenURL(std::string_view url);
   static bool IsOpenableURL(std::string_view url);
   static void SetHeadless(bool headless);
   static bool Headless();
+
+  // Seconds since the operating system started this process (10 ms resolution on Linux);
+  // negative when it cannot be told.
+  static double SecondsSinceProcessStart();
 
   // True when path names something that exists and is not a folder.
   static bool FileExists(const std::string& path);

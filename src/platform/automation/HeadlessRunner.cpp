@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Engine.h"
@@ -46,6 +47,7 @@ Status HeadlessRunner::RunFrames() {
     for (const TimelineEvent* e : timeline_.At(frame))
       if (hooks_.applyInput) hooks_.applyInput(*e);
     engine_.RunFrame(options_.frameTime);
+    if (frame == 0) LogStartup();
     for (const auto& shot : options_.screenshots) {
       if (shot.frame != frame) continue;
       if (!hooks_.screenshot) return Status::Fail("screenshots need the renderer, which this build does not have");
@@ -58,6 +60,11 @@ Status HeadlessRunner::RunFrames() {
     }
   }
   return {};
+}
+
+void HeadlessRunner::LogStartup() {
+  const double seconds = Application::SecondsSinceProcessStart();
+  if (seconds >= 0) Log::Info("first frame rendered {:.0f} ms after the process started", seconds * 1000);
 }
 
 Result<nlohmann::json> HeadlessRunner::ReadWatches() const {

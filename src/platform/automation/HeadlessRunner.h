@@ -33,6 +33,7 @@ class HeadlessRunner {
  private:
   Status Prepare();
   Status RunFrames();
+  void LogStartup();  // how long the process took to its first rendered frame
   Status WriteDump();
   Result<nlohmann::json> ReadWatches() const;
 

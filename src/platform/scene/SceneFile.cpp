@@ -268,6 +268,38 @@ Json DumpScene(const Scene& scene) {
   return {{"name", scene.name()}, {"objects", std::move(objects)}};
 }
 
+namespace {
+
+// Inactive objects can be watched too: walk the path from the roots. A path whose first
+// name is no root is looked for below the roots as well (depth first, in scene order), so
+// that an object re-parented during the run, such as a character riding another body,
+// stays watched under its own name.
+SceneObject* FindBelow(const SceneObject& o, const std::string& first) {
+  for (const auto& child : o.children()) {
+    if (child->name() == first) return child.get();
+    if (SceneObject* found = FindBelow(*child, first)) return found;
+  }
+  return nullptr;
+}
+
+SceneObject* FindWatched(const Scene& scene, const std::string& objectPath) {
+  const size_t slash = objectPath.find('/');
+  const std::string first = objectPath.substr(0, slash);
+  auto along = [&](SceneObject* start) -> SceneObject* {
+    if (!start || slash == std::string::npos) return start;
+    Transform* t = start->transform().Find(objectPath.substr(slash + 1));
+    return t ? &t->gameObject() : nullptr;
+  };
+  for (const auto& root : scene.roots())
+    if (root->name() == first)
+      if (SceneObject* o = along(root.get())) return o;
+  for (const auto& root : scene.roots())
+    if (SceneObject* o = along(FindBelow(*root, first))) return o;
+  return nullptr;
+}
+
+}  // namespace
+
 Result<Json> ReadWatch(const Scene& scene, const std::string& watch) {
   using R = Result<Json>;
   const size_t slash = watch.rfind('/');
@@ -277,15 +309,7 @@ Result<Json> ReadWatch(const Scene& scene, const std::string& watch) {
   const std::string objectPath = watch.substr(0, slash);
   const std::string component = watch.substr(slash + 1, dot - slash - 1);
   const std::string field = watch.substr(dot + 1);
-  // Inactive objects can be watched too: walk the path from the roots.
-  SceneObject* o = nullptr;
-  const std::string first = objectPath.substr(0, objectPath.find('/'));
-  for (const auto& root : scene.roots()) {
-    if (root->name() != first) continue;
-    if (objectPath.find('/') == std::string::npos) o = root.get();
-    else if (Transform* t = root->transform().Find(objectPath.substr(first.size() + 1))) o = &t->gameObject();
-    if (o) break;
-  }
+  SceneObject* o = FindWatched(scene, objectPath);
   if (!o) return R::Fail("watch '" + watch + "': no object '" + objectPath + "'");
   DumpContext d;
   if (component == "Transform") {

@@ -43,7 +43,9 @@ Json DumpScene(const Scene& scene);
 Json DumpObject(const SceneObject& object, DumpContext& d);
 
 // One watched value: "Path/To/Object/Component.field", or "Path/To/Object/Transform.position"
-// (also localPosition, rotation, eulerAngles, localScale, active). Error when absent.
+// (also localPosition, rotation, eulerAngles, localScale, active). A path that starts at no
+// root is looked for below the roots too (an object re-parented at run time keeps its
+// watch). Error when absent.
 Result<Json> ReadWatch(const Scene& scene, const std::string& watch);
 
 }  // namespace SceneFile

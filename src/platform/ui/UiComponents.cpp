@@ -4,6 +4,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageWidget.h"
 #include "platform/ui/InterfaceGroup.h"
+#include "platform/ui/Minimap.h"
+#include "platform/ui/MinimapMarker.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -27,6 +29,8 @@ void RegisterUiComponents() {
   r.Register<VirtualStick>("VirtualStick");
   r.Register<VirtualButton>("VirtualButton");
   r.Register<TouchControls>("TouchControls");
+  r.Register<MinimapMarker>("MinimapMarker");
+  r.Register<Minimap>("Minimap");
 }
 
 }  // namespace sky

@@ -79,6 +79,15 @@ TEST_F(ApplicationTest, NetworkReachabilityCanBeForced) {
   EXPECT_TRUE(Application::NetworkReachable());
 }
 
+TEST_F(ApplicationTest, TheTimeSinceTheProcessStartedGrowsWithTheClock) {
+  const double first = Application::SecondsSinceProcessStart();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  const double later = Application::SecondsSinceProcessStart();
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, 600) << "a test process is minutes old at most";
+  EXPECT_GT(later - first, 0.04);
+}
+
 TEST_F(ApplicationTest, FileExistsIsTrueOnlyForFiles) {
   std::ofstream(dir / "file") << "x";
   EXPECT_TRUE(Application::FileExists((dir / "file").string()));

@@ -101,6 +101,32 @@ TEST_F(SceneFileTest, CopyOfALiveObjectKeepsOutsideReferencesAndRemapsInsideOnes
   EXPECT_NE(ce->friends[0].get(), part);
 }
 
+// A watched object keeps its watch when it is re-parented during a run, as a character
+// riding another body is; a path under a root still wins, and an absent one still fails.
+TEST_F(SceneFileTest, WatchesFindObjectsReParentedBelowOtherRoots) {
+  Scene& scene = world.scene();
+  SceneObject* rider = world.Create("Rider");
+  world.Create("Hat", rider)->transform().SetLocalPosition({0, 2, 0});
+  SceneObject* mount = world.Create("Mount");
+  mount->transform().SetPosition({5, 0, 0});
+  rider->transform().SetParent(&world.Create("Saddle", mount)->transform(), false);
+  struct Case {
+    const char* watch;
+    Vector3 position;
+  } cases[] = {
+      {"Rider/Transform.position", {5, 0, 0}},
+      {"Rider/Hat/Transform.position", {5, 2, 0}},
+      {"Mount/Saddle/Rider/Transform.position", {5, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto v = SceneFile::ReadWatch(scene, c.watch);
+    ASSERT_TRUE(v) << c.watch << ": " << v.error();
+    EXPECT_EQ(*v, Json::array({c.position.x, c.position.y, c.position.z})) << c.watch;
+  }
+  EXPECT_FALSE(SceneFile::ReadWatch(scene, "Rider/Boot/Transform.position"));
+  EXPECT_FALSE(SceneFile::ReadWatch(scene, "Nobody/Transform.position"));
+}
+
 TEST_F(SceneFileTest, DumpThenLoadGivesTheSameDump) {
   auto doc = SceneFile::Read("scenes/Yard.json");
   ASSERT_TRUE(doc);

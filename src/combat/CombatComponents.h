@@ -1,0 +1,5 @@
+#pragma once
+namespace skyswing {
+// Registers the combat subsystem's components with the component registry.
+void RegisterCombatComponents();
+}  // namespace skyswing

@@ -1,0 +1,158 @@
+// The front end as the game plays it: the real start-up, scenes and bindings from
+// content/, a window on the offscreen driver; controls are clicked by their scene paths.
+#include <gtest/gtest.h>
+
+#include "GameStartup.h"
+#include "TempDir.h"
+#include "frontend/BusSelection.h"
+#include "frontend/ConsentScript.h"
+#include "missions/GameManager.h"
+#include "persistence/Preferences.h"
+#include "platform/app/Application.h"
+#include "platform/app/SettingsStore.h"
+#include "platform/automation/RunnerOptions.h"
+#include "platform/core/Content.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr const char* kConsentPanel = "Start Screen/Consent/Consent Dialog";
+
+// One run of the game on a data folder that outlives it.
+class Game {
+ public:
+  explicit Game(const std::string& dataDir) {
+    sky::Preferences::DiscardInstance();
+    sky::SettingsStore::CloseInstance();
+    skyswing::GameManager::Instance() = skyswing::GameManager{};
+    EXPECT_TRUE(skyswing::LoadProject());
+    sky::Content::SetRoot(SKY_TEST_CONTENT_DIR);
+    skyswing::RegisterAllComponents();
+    sky::RunnerOptions o;
+    o.headless = true;
+    o.dataDir = dataDir;
+    skyswing::ApplyPlatformOptions(o);
+    EXPECT_TRUE(engine.scenes().LoadBuildList("scenes/build.json"));
+    sky::Status modules = skyswing::AddEngineModules(engine, o);
+    EXPECT_TRUE(modules) << modules.error();
+    engine.scenes().SetDeterministic(true);
+    EXPECT_TRUE(engine.scenes().LoadNow(0));
+  }
+  ~Game() {
+    sky::Preferences::DiscardInstance();
+    sky::SettingsStore::CloseInstance();
+    sky::Application::ResetPersistentDataPath();
+  }
+  void RunFor(float seconds) {
+    for (long i = std::lround(seconds / kFrame); i > 0; --i) engine.RunFrame(kFrame);
+  }
+  // The object at a path from a root, hidden ones included.
+  sky::SceneObject* Object(const std::string& path) {
+    const size_t slash = path.find('/');
+    const std::string root = path.substr(0, slash);
+    sky::SceneObject* o = nullptr;
+    for (const auto& r : engine.scene().roots())
+      if (r->name() == root) {
+        sky::Transform* t = slash == std::string::npos ? &r->transform() : r->transform().Find(path.substr(slash + 1));
+        o = t ? &t->gameObject() : nullptr;
+      }
+    EXPECT_NE(o, nullptr) << path << " in " << engine.scene().name();
+    return o;
+  }
+  void Click(const std::string& path) {
+    sky::SceneObject* o = Object(path);
+    ASSERT_NE(o, nullptr);
+    auto* button = o->GetComponent<sky::Button>();
+    ASSERT_NE(button, nullptr) << path;
+    ASSERT_TRUE(o->activeInHierarchy() && button->interactable) << path << " cannot be pressed";
+    button->Click();
+    RunFor(0.1f);
+  }
+  std::string Scene() { return engine.scene().name(); }
+
+  sky::Engine engine;
+};
+
+class FrontEndTest : public ::testing::Test {
+ protected:
+  std::string Data() const { return (tmp.path() / "data").string(); }
+  sky::test::TempDir tmp;
+};
+
+TEST_F(FrontEndTest, BothAnswersStartTheInstructionsButOnlyYesSkipsThePanelNextTime) {
+  for (const char* answer : {"No", "Yes"}) {
+    SCOPED_TRACE(answer);
+    sky::test::TempDir folder;
+    const std::string data = (folder.path() / "data").string();
+    {
+      Game game(data);
+      game.RunFor(0.5f);
+      ASSERT_TRUE(game.Object(kConsentPanel)->activeSelf());
+      game.Click(std::string(kConsentPanel) + "/Box/" + answer);
+      EXPECT_FALSE(game.Object(kConsentPanel)->activeSelf());
+      game.RunFor(1.0f);
+      EXPECT_NE(game.Object("Start Screen/Instruction")->GetComponent<sky::Text>()->text, "");
+      game.RunFor(9.9f);  // four instructions: the menu at 11 s
+      EXPECT_EQ(game.Scene(), "MainMenu");
+    }
+    Game next(data);
+    next.RunFor(0.5f);
+    EXPECT_EQ(next.Object(kConsentPanel)->activeSelf(), std::string(answer) == "No");
+  }
+}
+
+TEST_F(FrontEndTest, FromTheMenuThroughASuitToTheFirstLevel) {
+  Game game(Data());
+  game.RunFor(0.2f);
+  game.Click("Start Screen/Tap To Play");
+  EXPECT_EQ(game.Scene(), "MainMenu");
+  game.Click("Menu/Play");
+  EXPECT_EQ(game.Scene(), "BusSelection");
+  game.Click("Showroom UI/Right");
+  game.Click("Showroom UI/Buy");
+  EXPECT_EQ(game.Object("Showroom UI/Coins Box/Amount")->GetComponent<sky::Text>()->text, "3500");
+  game.Click("Showroom UI/Select");
+  EXPECT_EQ(game.Scene(), "LevelSelect");
+  EXPECT_FALSE(game.Object("Levels UI/Level 2")->GetComponent<sky::Button>()->interactable);
+  game.Click("Levels UI/Level 1");
+  EXPECT_TRUE(game.Object("Levels UI/Load Screen")->activeSelf());
+  game.RunFor(5.1f);
+  EXPECT_EQ(game.Scene(), "MyGamePlay");
+  EXPECT_EQ(skyswing::GameManager::Instance().CurrentLevel, 1);
+  EXPECT_EQ(skyswing::BusSelection::vehcileNumber, 2);
+}
+
+TEST_F(FrontEndTest, EveryScreenLoadsCleanlyWithThumbSizedControls) {
+  constexpr float kThumb = 120;  // reference units
+  for (const char* scene : {"Tap_to_play", "MainMenu", "BusSelection", "LevelSelect"}) {
+    SCOPED_TRACE(scene);
+    sky::LogCapture log;
+    Game game(Data());
+    ASSERT_TRUE(game.engine.scenes().LoadNow(scene));
+    game.RunFor(0.1f);
+    for (const sky::LogLine& line : log.Lines()) EXPECT_NE(line.level, sky::LogLevel::Error) << line.text;
+    // Every button, those of hidden panels too (the front end's buttons have fixed sizes).
+    int buttons = 0;
+    for (const auto& root : game.engine.scene().roots()) {
+      for (sky::Button* button : root->GetComponentsInChildren<sky::Button>(true)) {
+        ++buttons;
+        auto* rect = button->GetComponent<sky::RectTransform>();
+        ASSERT_NE(rect, nullptr) << button->gameObject().Path();
+        EXPECT_EQ(rect->anchorMin, rect->anchorMax) << button->gameObject().Path();
+        EXPECT_GE(rect->sizeDelta.x, kThumb) << button->gameObject().Path();
+        EXPECT_GE(rect->sizeDelta.y, kThumb) << button->gameObject().Path();
+      }
+    }
+    EXPECT_GT(buttons, 0);
+  }
+}
+
+}  // namespace
