@@ -108,7 +108,7 @@ void Health::CheckPlayerDeath() {
     GameManager::Instance().GameStatus = GameManager::kLoose;
     if (LevelManager* level = LevelManager::Instance.get()) level->OnLevelCheck();
   }
-  if (auto* marker = GetComponent<sky::MinimapMarker>()) marker->Remove();
+  if (auto* marker = gameObject().GetComponentInChildren<sky::MinimapMarker>(true)) marker->Remove();
   if (charType == CharType::Enemy && !commander) scene().Destroy(&gameObject());
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// An enemy group: the Health components below the point's object are its members, one of
-// them possibly the gang leader. A member reports its death here; the point counts the
-// living members and, once none is left and the leader lies dead, puts the interrogation
-// marker in front of the leader's body and plays the interrogation effect there.
+// A gang's place in a level: the point's object carries a sphere trigger (the approach
+// zone) and the gang's members below it. Walking in tells the player what to do, once;
+// when every member has died the player is told to interrogate the leader and, if the
+// leader is dead, a trigger marker is placed in front of its body.
+#include <string>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -15,17 +16,22 @@ class Health;
 
 class EnemyPoint : public sky::Component {
  public:
-  int spawnCount = 0;                          // members not yet dead; may go below 0
+  static constexpr const char* kApproachText = "Take Down The Gang Leader \n and Interogate Him For further clues";
+  static constexpr const char* kClearedText = "Go ahead \n interogate the gang leader";
+
+  int spawnCount = 0;  // members not yet dead; may go below 0
   std::vector<sky::Handle<Health>> myEnemyContainer;
 
   void DecreaseEnemies(Health* died);
+  Health* Commander() const;
 
   void OnFirstFrame() override;
+  void OnTriggerEnter(sky::Collider& other) override;
 
   static void Describe(sky::ComponentType<EnemyPoint>& t);
 
  private:
-  void PlaceInterrogationMarker();
+  void PlaceInterrogationMarker(Health& leader);
 
   sky::Handle<Health> commander;
 };

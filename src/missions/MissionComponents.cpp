@@ -1,8 +1,15 @@
 #include "missions/MissionComponents.h"
 
+#include "combat/Health.h"
+
+#include "missions/DetectTrigger.h"
 #include "missions/EnemyPoint.h"
+#include "missions/GameTutorial.h"
+#include "missions/Girl.h"
+#include "missions/HandleCutscene.h"
 #include "missions/LevelManager.h"
 #include "missions/SoundManager.h"
+#include "missions/Soldier.h"
 #include "missions/enablePrisoner.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -14,6 +21,11 @@ void RegisterMissionComponents() {
   registry.Register<LevelManager>("LevelManager");
   registry.Register<EnemyPoint>("EnemyPoint");
   registry.Register<enablePrisoner>("enablePrisoner");
+  registry.Register<DetectTrigger>("DetectTrigger");
+  registry.Register<HandleCutscene>("HandleCutscene");
+  registry.Register<GameTutorial>("GameTutorial");
+  registry.Register<Girl>("Girl");
+  registry.Register<Soldier>("Soldier");
 }
 
 }  // namespace skyswing

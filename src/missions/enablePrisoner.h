@@ -1,7 +1,8 @@
 #pragma once
-// On the guard whose death starts the prisoner search. For now the search opens the cage
-// locks' colliders so that strikes reach them; the dialog and the prisoner's marker come
-// with the rest of the prisoner mission.
+// On the prison guard, beside its Health: the guard's death starts the prisoner search.
+// The dialog tells the player, the cage locks become breakable and the prisoner shows on
+// the minimap.
+#include <string>
 #include <vector>
 
 #include "platform/physics/BoxCollider.h"
@@ -9,12 +10,20 @@
 #include "platform/scene/Handle.h"
 #include "platform/scene/TypeInfo.h"
 
+namespace sky {
+class Text;
+}
+
 namespace skyswing {
 
 class enablePrisoner : public sky::Component {
  public:
-  std::vector<sky::Handle<sky::BoxCollider>> colliders;  // the cage locks, off until the search
-  bool searching = false;
+  static constexpr const char* kSearchText = "Hurry up!! Find your prisoner friend";
+
+  sky::Handle<sky::SceneObject> Prisoner;
+  std::vector<sky::Handle<sky::BoxCollider>> colliders;  // the cage locks' colliders
+  sky::Handle<sky::SceneObject> Dialog;
+  sky::Handle<sky::Text> diloagText;
 
   void SetGo();
 

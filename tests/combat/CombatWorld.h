@@ -22,6 +22,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace skyswing::test {
 
@@ -42,7 +44,20 @@ class CombatWorld {
     effects = managers->AddComponent<EffectsManager>();
     effects->hitEffect.prefab = sky::TemplateRef("effects/HitEffect.json");
     effects->interogationEffect.prefab = sky::TemplateRef("effects/InterrogationEffect.json");
+    // The level manager hears the fights' reports: the health bar (wide enough to show
+    // an unclamped value), the dialogue panel, and the background sound that an ended
+    // level switches off. It plays no level of its own (disabled: no level start).
     level = managers->AddComponent<LevelManager>();
+    level->SetEnabled(false);
+    sky::SceneObject* bar = world.Create("Health Bar", managers);
+    healthBar = bar->AddComponent<sky::Slider>();
+    healthBar->SetRange(-1000, 1000);
+    level->Game_Elements.playerHealthSlider = healthBar;
+    sky::SceneObject* dialogue = world.Create("Dialogue", managers);
+    world.Create("Text", dialogue)->AddComponent<sky::Text>();
+    dialogue->SetActive(false);
+    level->Game_Elements.DialoguePanel = dialogue;
+    level->SFX_Elements.Background_SFX = world.Create("Background", managers);
   }
 
   sky::Scene& scene() { return world.scene(); }
@@ -78,11 +93,17 @@ class CombatWorld {
   }
 
   static sky::Animator& Anim(Health* h) { return *h->GetComponent<sky::Animator>(); }
+  float HealthBar() const { return healthBar->value(); }
+  bool DialogueShown() const { return level->Game_Elements.DialoguePanel->activeSelf(); }
+  void HideDialogue() { level->Game_Elements.DialoguePanel->SetActive(false); }
+  // The level check found the level ended: its background sound is off.
+  bool LevelEnded() const { return !level->SFX_Elements.Background_SFX->activeSelf(); }
 
   sky::test::EngineFixture world;
   SoundManager* sounds = nullptr;
   EffectsManager* effects = nullptr;
   LevelManager* level = nullptr;
+  sky::Slider* healthBar = nullptr;
 
  private:
   static sky::AudioSource* Source(sky::SceneObject& o, const char* clip) {

@@ -50,7 +50,7 @@ TEST_P(DamageSequence, HealthFallsTheBarHearsTheUnclampedValueAndDeathComesAtZer
   for (size_t i = 0; i < c.hits.size(); ++i) {
     player->TakeDamage(c.hits[i], {0, 1, 0});
     EXPECT_EQ(player->currentHealth, c.healthAfter[i]) << "hit " << i;
-    EXPECT_EQ(w.level->playerHealth, c.barTold[i]) << "hit " << i;
+    EXPECT_EQ(w.HealthBar(), c.barTold[i]) << "hit " << i;
     EXPECT_EQ(player->isDead, i >= c.killingHit) << "hit " << i;
   }
   EXPECT_TRUE(CombatWorld::Anim(player).GetBool(Statics::isDead));
@@ -73,7 +73,7 @@ TEST(Health, AHitOnTheDeadDoesNothingAtAll) {
   sky::Animator& anim = CombatWorld::Anim(player);
   anim.ResetTrigger(Statics::hitReaction);
   w.sounds->punchEffect->Stop();
-  w.level->playerHealth = 99;
+  w.healthBar->SetValue(99);
   sky::ParticleSystem* effect = w.effects->hitEffect.effect.get();
   ASSERT_NE(effect, nullptr);
   effect->Stop(true, sky::ParticleStopBehavior::StopEmittingAndClear);
@@ -84,7 +84,7 @@ TEST(Health, AHitOnTheDeadDoesNothingAtAll) {
   EXPECT_FALSE(anim.GetBool(Statics::hitReaction));
   EXPECT_FALSE(w.sounds->punchEffect->isPlaying());
   EXPECT_FALSE(effect->isPlaying());
-  EXPECT_EQ(w.level->playerHealth, 99);
+  EXPECT_EQ(w.HealthBar(), 99);
 }
 
 TEST(Health, AHitReactsPlaysThePunchAndTheHitEffectWhereItLands) {
@@ -98,7 +98,7 @@ TEST(Health, AHitReactsPlaysThePunchAndTheHitEffectWhereItLands) {
   ASSERT_NE(w.effects->hitEffect.effect.get(), nullptr);
   EXPECT_TRUE(w.effects->hitEffect.effect->isPlaying());
   EXPECT_EQ(w.effects->hitEffect.effect->transform().position(), Vector3(1, 2, 3));
-  EXPECT_EQ(w.level->playerHealth, 0) << "only the player's health reaches the bar";
+  EXPECT_EQ(w.HealthBar(), 0) << "only the player's health reaches the bar";
 }
 
 TEST(Health, TwoHitsInOneStepMoveTheOneHitEffectToTheSecondPointAndRestartIt) {
@@ -182,6 +182,7 @@ TEST(Health, AnOrdinaryEnemyIsGoneFourSecondsAfterDeathWhileItsGroupCountsAtOnce
   point->AddComponent<EnemyPoint>();
   Health* victim = w.Enemy("Victim", {0, 0, 0}, 20, point);
   w.Enemy("Other", {3, 0, 0}, 20, point);
+  auto* marker = w.world.Create("Marker", &victim->gameObject())->AddComponent<sky::MinimapMarker>();
   w.Steps(1);
   auto* group = point->GetComponent<EnemyPoint>();
   ASSERT_EQ(group->spawnCount, 2);
@@ -198,6 +199,7 @@ TEST(Health, AnOrdinaryEnemyIsGoneFourSecondsAfterDeathWhileItsGroupCountsAtOnce
   EXPECT_EQ(log.Count("death hi ho gaii"), 1);
   w.RunFor(3.9f);
   EXPECT_TRUE(body);
+  EXPECT_TRUE(marker->shown());
   w.RunFor(0.2f);
   EXPECT_FALSE(body);
 }
@@ -235,6 +237,7 @@ TEST(Health, ALeaderStopsSensingFallsItsOwnWayLeavesItsGroupAndStays) {
   EXPECT_EQ(marker->transform().position(), Vector3(12, 0, 1));
   EXPECT_TRUE(w.effects->interogationEffect.effect->isPlaying());
   sky::Handle<sky::SceneObject> body(&leader->gameObject());
+  sky::Time::SetTimeScale(1);  // the player closes the group's instruction
   w.RunFor(3.9f);
   ASSERT_TRUE(minimapDot);
   EXPECT_FALSE(minimapDot->removed());
@@ -252,11 +255,11 @@ TEST(Health, ThePlayerLosesFourSecondsAfterTheKillingBlow) {
   EXPECT_TRUE(w.sounds->playerDead->isPlaying());
   w.RunFor(3.9f);
   EXPECT_EQ(GameManager::Instance().GameStatus, "");
-  EXPECT_EQ(w.level->levelChecks, 0);
+  EXPECT_FALSE(w.LevelEnded());
   player->TakeDamage(20, {0, 1, 0});  // enemies may keep striking, to no effect
   w.RunFor(0.2f);
   EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
-  EXPECT_EQ(w.level->levelChecks, 1);
+  EXPECT_TRUE(w.LevelEnded()) << "the level check finds the level lost";
   EXPECT_TRUE(player->gameObject().activeInHierarchy()) << "the player stays";
 }
 
@@ -265,9 +268,13 @@ TEST(Health, TheGuardsDeathStartsThePrisonerSearch) {
   Health* guard = w.Enemy("Guard", {0, 0, 0}, 20);
   guard->isPolice = true;
   auto* prisoner = guard->gameObject().AddComponent<enablePrisoner>();
+  sky::SceneObject* dialog = w.world.Create("Mission Dialog");
+  dialog->SetActive(false);
+  prisoner->Dialog = dialog;
   w.Steps(1);
   guard->TakeDamage(20, {0, 1, 0});
-  EXPECT_TRUE(prisoner->searching);
+  EXPECT_TRUE(dialog->activeSelf()) << "the search starts with the mission dialog";
+  sky::Time::SetTimeScale(1);
 }
 
 // The player walking into an enemy's trigger volume.
@@ -302,6 +309,7 @@ TEST(Health, ThePlayerComingInTurnsTheEnemyByTwiceTheStepAndStayingByFiveTimes) 
   t.Enter();
   EXPECT_NEAR(t.Heading(), 90 * 2 * 0.02f, 0.05f);
   const float afterEnter = t.Heading();
+  sky::Time::SetTimeScale(1);  // the loner's dialogue froze the game; its close button unfreezes it
   t.w.Steps(1);
   EXPECT_NEAR(t.Heading(), afterEnter + (90 - afterEnter) * 5 * 0.02f, 0.05f);
 }
@@ -347,6 +355,7 @@ TEST_P(Dialogue, OpensOnceForALonerOrAClearedGroupsLeader) {
   if (c.dead) {
     // A dead leader has lost its detection sphere: the marker's trigger stands in front of it.
     enemy->TakeDamage(20, {0, 1, 0});
+    sky::Time::SetTimeScale(1);  // a cleared group's instruction froze the game until closed
     w.Steps(1);
     if (c.commander && !c.othersAlive) {
       ASSERT_NE(enemy->transform().Find("InterrogationMarker"), nullptr);
@@ -354,17 +363,18 @@ TEST_P(Dialogue, OpensOnceForALonerOrAClearedGroupsLeader) {
   }
   player->transform().SetPosition({0.5f, 0, 1.2f});
   w.Steps(1);
-  EXPECT_EQ(w.level->dialogueShown, c.opens);
+  EXPECT_EQ(w.DialogueShown(), c.opens);
   EXPECT_EQ(enemy->interogated, c.opens);
   if (c.opens) {
     EXPECT_EQ(w.level->enemyCommander.get(), enemy);
   }
-  w.level->dialogueShown = false;
+  w.HideDialogue();
+  sky::Time::SetTimeScale(1);
   player->transform().SetPosition({6, 0, 6});
   w.Steps(1);
   player->transform().SetPosition({0.5f, 0, 1.2f});
   w.Steps(1);
-  EXPECT_FALSE(w.level->dialogueShown) << "a second entry opens nothing";
+  EXPECT_FALSE(w.DialogueShown()) << "a second entry opens nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(

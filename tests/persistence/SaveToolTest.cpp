@@ -2,14 +2,21 @@
 #include "NrbfBuilder.h"
 #include "persistence/GameDataMessage.h"
 #include "persistence/SaveLoadManager.h"
+#include "platform/core/Time.h"
+#include "platform/services/LocalGameServices.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <tuple>
+#include <vector>
 
 namespace sky {
 namespace {
@@ -71,17 +78,30 @@ TEST_F(SaveToolTest, ReadExitCodesTellWhatIsWrong) {
   std::ofstream(otherFile, std::ios::binary).write(reinterpret_cast<const char*>(other.bytes.data()),
                                                    static_cast<std::streamsize>(other.bytes.size()));
   std::ofstream(junkFile) << "not a save file";
+  const std::string pipe = (dir / "pipe").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string loop = (dir / "loop").string();
+  std::filesystem::create_symlink(loop, loop);
+  const std::string closed = (dir / "closed").string();
+  std::filesystem::create_directory(closed);
+  std::filesystem::permissions(closed, std::filesystem::perms::none);
 
-  const std::tuple<std::string, int, const char*> cases[] = {
+  std::vector<std::tuple<std::string, int, const char*>> cases = {
       {(dir / "missing").string(), 1, "no save file"},
+      {dir.path().string(), 2, "is a folder, not a save file"},
+      {loop, 2, "Too many levels of symbolic links"},
+      {(dir / std::string(300, 'n')).string(), 2, "File name too long"},
       {junkFile, 2, "serialization header"},
       {otherFile, 3, "not a GameData"},
+      {pipe, 2, "not a regular file"},  // refused at once, never waited on
   };
+  if (::geteuid() != 0) cases.push_back({closed + "/RaceGameData", 2, "Permission denied"});  // root enters any folder
   for (const auto& [file, code, message] : cases) {
     const ToolRun run = SaveTool({"read", file});
     EXPECT_EQ(run.exitCode, code) << file;
     EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
   }
+  std::filesystem::permissions(closed, std::filesystem::perms::owner_all);  // so the folder can be removed
 }
 
 TEST_F(SaveToolTest, BadArgumentsPrintTheUsage) {
@@ -120,6 +140,26 @@ TEST_F(SaveToolTest, PrefsPrintsEveryKeyOfTheStore) {
   std::ofstream(dir / SettingsStore::kFileName) << "garbage, not a database, long enough to be read as a header....";
   const ToolRun broken = SaveTool({"prefs", Folder()});
   EXPECT_EQ(broken.exitCode, 2) << broken.output;
+}
+
+TEST_F(SaveToolTest, LeaderboardListsTheReportsOldestFirst) {
+  EXPECT_EQ(SaveTool({"leaderboard", Folder()}).exitCode, 1);
+  EXPECT_EQ(SaveTool({"leaderboard"}).exitCode, 64);
+  LocalGameServices services;
+  services.ReportScore("board.main", 120, {});
+  services.ReportScore("board.main", int64_t{1} << 33, {});
+  Time::BeginFrame(1.0f / 60);
+  services.Update();
+  const ToolRun run = SaveTool({"leaderboard", Folder()});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const size_t second = run.output.find('\n') + 1;
+  EXPECT_EQ(run.output.substr(0, run.output.find("\"time\"")), "{\"leaderboard\":\"board.main\",\"score\":120,");
+  EXPECT_EQ(run.output.substr(second, run.output.find("\"time\"", second) - second),
+            "{\"leaderboard\":\"board.main\",\"score\":8589934592,");
+
+  std::filesystem::remove(dir / LocalGameServices::kFileName);
+  std::ofstream(dir / LocalGameServices::kFileName) << "garbage, not a database, long enough to be read as a header....";
+  EXPECT_EQ(SaveTool({"leaderboard", Folder()}).exitCode, 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "persistence/SaveLoadManager.h"
 #include "platform/app/SettingsStore.h"
+#include "platform/services/LocalGameServices.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,9 +19,11 @@ constexpr const char* kUsage =
     "[selectedSoldier=N]\n"
     "       skyswing-save read FILE\n"
     "       skyswing-save prefs DATA_DIR\n"
+    "       skyswing-save leaderboard DATA_DIR\n"
     "write: stores one save record in FILE; unnamed fields keep their defaults (0, 9999999, 1, 1, 0).\n"
-    "read:  prints the record as one JSON object. Exit 0; 1 no file; 2 cannot be decoded; 3 not a GameData.\n"
+    "read:  prints the record as one JSON object. Exit 0; 1 no file; 2 cannot be read or decoded; 3 not a GameData.\n"
     "prefs: prints every key of the settings store in DATA_DIR as one JSON object.\n"
+    "leaderboard: prints the score reports kept in DATA_DIR, oldest first, one JSON object a line.\n"
     "Bad arguments exit with 64.\n";
 
 struct Field {
@@ -101,6 +104,26 @@ int Prefs(const std::string& folder, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
+int Leaderboard(const std::string& folder, std::ostream& out, std::ostream& err) {
+  const LocalGameServices::Listing listing = LocalGameServices::ReadReports(folder);
+  if (!listing.error.empty()) {
+    err << "skyswing-save: cannot read the leaderboard in " << folder << ": " << listing.error << "\n";
+    return kExitUndecodable;
+  }
+  if (!listing.found) {
+    err << "skyswing-save: no leaderboard in " << folder << "\n";
+    return kExitNoFile;
+  }
+  for (const auto& report : listing.reports) {
+    nlohmann::ordered_json json;
+    json["leaderboard"] = report.leaderboard;
+    json["score"] = report.score;
+    json["time"] = report.time;
+    out << json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunSaveTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -113,7 +136,8 @@ int RunSaveTool(const std::vector<std::string>& args, std::ostream& out, std::os
   if (command == "write" && args.size() >= 2) return Write(args, err);
   if (command == "read" && args.size() == 2) return Read(args[1], out, err);
   if (command == "prefs" && args.size() == 2) return Prefs(args[1], out, err);
-  if (command == "write" || command == "read" || command == "prefs") return Usage(err, "wrong arguments for " + command);
+  if (command == "leaderboard" && args.size() == 2) return Leaderboard(args[1], out, err);
+  if (command == "write" || command == "read" || command == "prefs" || command == "leaderboard") return Usage(err, "wrong arguments for " + command);
   return Usage(err, "unknown command \"" + command + "\"");
 }
 

@@ -22,10 +22,16 @@
 
 namespace sky {
 
+// Particles one system may hold (maxParticles) or one burst may ask for, in a file; real
+// effects use hundreds.
+inline constexpr int kMaxParticlesPerSystem = 100000;
+
 struct ParticleBurst {
   float time = 0;  // seconds into the cycle
   int count = 10;
-  static void Describe(Fields<ParticleBurst>& f) { f.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count); }
+  static void Describe(Fields<ParticleBurst>& f) {
+    f.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count, Range{0, kMaxParticlesPerSystem});
+  }
 };
 
 enum class ParticleStopBehavior { StopEmitting, StopEmittingAndClear };

@@ -157,8 +157,8 @@ Json CopyDescription(const SceneObject& original) {
 }
 
 SceneObject* BuildCopy(Scene& scene, const Json& description, SceneObject* parent, const std::string& source,
-                       const PoseSetter& place) {
-  auto built = SceneFile::BuildObject(scene, description, parent, source, place);
+                       const PoseSetter& place, SceneFile::Source from) {
+  auto built = SceneFile::BuildObject(scene, description, parent, source, place, from);
   if (!built) {
     Log::Error("cannot instantiate {}: {}", source, built.error());
     return nullptr;
@@ -172,7 +172,7 @@ SceneObject* BuildFromTemplate(Scene& scene, const TemplateRef& source, SceneObj
     Log::Error("cannot instantiate: {}", root.error());
     return nullptr;
   }
-  return BuildCopy(scene, **root, parent, source.path(), place);
+  return BuildCopy(scene, **root, parent, source.path(), place, SceneFile::Source::File);
 }
 
 }  // namespace
@@ -187,12 +187,13 @@ SceneObject* Scene::Instantiate(const TemplateRef& source, const Vector3& positi
 }
 
 SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
-  return BuildCopy(*this, CopyDescription(original), parent, "copy of " + original.Path(), {});
+  return BuildCopy(*this, CopyDescription(original), parent, "copy of " + original.Path(), {}, SceneFile::Source::LiveCopy);
 }
 
 SceneObject* Scene::Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
                                 SceneObject* parent) {
-  return BuildCopy(*this, CopyDescription(original), parent, "copy of " + original.Path(), PlaceAt(position, rotation));
+  return BuildCopy(*this, CopyDescription(original), parent, "copy of " + original.Path(), PlaceAt(position, rotation),
+                   SceneFile::Source::LiveCopy);
 }
 
 // ---- scene order -----------------------------------------------------------------

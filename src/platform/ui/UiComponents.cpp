@@ -7,6 +7,7 @@
 #include "platform/ui/Minimap.h"
 #include "platform/ui/MinimapMarker.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/PanelSwitch.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -30,6 +31,7 @@ void RegisterUiComponents() {
   r.Register<VirtualButton>("VirtualButton");
   r.Register<TouchControls>("TouchControls");
   r.Register<MinimapMarker>("MinimapMarker");
+  r.Register<PanelSwitch>("PanelSwitch");
   r.Register<Minimap>("Minimap");
 }
 
