@@ -21,6 +21,7 @@ inline constexpr float kBoxMargin = 0.04f;       // m; Bullet's default convex m
 // slow pendulum swings to sleep).
 inline constexpr float kSleepLinear = 0.1f;   // m/s
 inline constexpr float kSleepAngular = 0.1f;  // rad/s
+inline constexpr size_t kTreeRebuildCount = 256;  // objects added or rebuilt in one sync after which the bounds tree is sorted whole
 inline constexpr float kJointErp = 0.5f;         // share of a joint's length error removed per step
 inline constexpr float kCcdShare = 0.8f;         // swept sphere radius as a share of the body's smallest half extent
 

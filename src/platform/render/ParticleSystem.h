@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SlotList.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -85,6 +86,7 @@ class ParticleSystem : public Component {
   static void Describe(ComponentType<ParticleSystem>& t);
 
  private:
+  friend class Renderer;
   std::vector<ParticleSystem*> Family(bool withChildren);
   void PlaySelf();
   void EmitOne();
@@ -97,6 +99,7 @@ class ParticleSystem : public Component {
   float cycleTime_ = 0;
   float rateCarry_ = 0;  // fractional particles owed to the rate
   std::minstd_rand random_;
+  size_t rendererSlot_ = kNoSlot;  // its place in the renderer's list
 };
 
 }  // namespace sky

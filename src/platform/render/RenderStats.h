@@ -14,6 +14,7 @@ struct RenderStats {
   int propsDrawn = 0;      // static props in the chunks in view
   int shadowDrawCalls = 0; // the sun's depth pass (also counted in drawCalls)
   double sceneCpuMs = 0;   // main-thread CPU time of drawing the scene (culling and submission)
+  double prepareSeconds = 0;  // CPU time of the scene's render before its first draw call
 
   void Reset() { *this = RenderStats{}; }
 };

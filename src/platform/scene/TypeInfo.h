@@ -201,7 +201,11 @@ class ComponentRegistry {
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = std::type_index(typeid(T));
-    info->create = [] { return std::unique_ptr<Component>(new T()); };
+    info->create = [] {
+      auto c = std::unique_ptr<Component>(new T());
+      c->SetCallbacks(Component::CallbacksOf<T>());
+      return c;
+    };
     info->cast = [](Component* c) -> void* { return static_cast<T*>(c); };
     ComponentType<T> builder(*info);
     T::Describe(builder);
