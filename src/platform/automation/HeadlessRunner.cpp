@@ -50,7 +50,10 @@ Status HeadlessRunner::RunFrames() {
     for (const TimelineEvent* e : timeline_.At(frame))
       if (hooks_.applyInput) hooks_.applyInput(*e);
     engine_.RunFrame(options_.frameTime);
-    if (frame == 0) LogStartup();
+    if (frame == 0) {
+      LogStartup();
+      NoteReadableWatches();
+    }
     for (const auto& shot : options_.screenshots) {
       if (shot.frame != frame) continue;
       if (!hooks_.screenshot) return Status::Fail("screenshots need the renderer, which this build does not have");
@@ -70,12 +73,26 @@ void HeadlessRunner::LogStartup() {
   if (seconds >= 0) Log::Info("first frame rendered {:.0f} ms after the process started", seconds * 1000);
 }
 
-Result<nlohmann::json> HeadlessRunner::ReadWatches() const {
+void HeadlessRunner::NoteReadableWatches() {
+  watchRead_.resize(options_.watches.size(), false);
+  for (size_t i = 0; i < options_.watches.size(); ++i)
+    if (SceneFile::ReadWatch(engine_.scene(), options_.watches[i])) watchRead_[i] = true;
+}
+
+Result<nlohmann::json> HeadlessRunner::ReadWatches() {
+  watchRead_.resize(options_.watches.size(), false);
   nlohmann::json values = nlohmann::json::object();
-  for (const auto& w : options_.watches) {
+  for (size_t i = 0; i < options_.watches.size(); ++i) {
+    const std::string& w = options_.watches[i];
     auto v = SceneFile::ReadWatch(engine_.scene(), w);
-    if (!v) return Result<nlohmann::json>::Fail(v.error());
-    values[w] = std::move(*v);
+    if (v) {
+      watchRead_[i] = true;
+      values[w] = std::move(*v);
+    } else if (watchRead_[i]) {
+      values[w] = nullptr;
+    } else {
+      return Result<nlohmann::json>::Fail(v.error());
+    }
   }
   return values;
 }

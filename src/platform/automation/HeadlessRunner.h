@@ -8,6 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/automation/InputTimeline.h"
 #include "platform/automation/RunnerOptions.h"
@@ -35,13 +36,17 @@ class HeadlessRunner {
   Status RunFrames();
   void LogStartup();  // how long the process took to its first rendered frame
   Status WriteDump();
-  Result<nlohmann::json> ReadWatches() const;
+  // A watch read once in the run stays good: when its object is gone later (destroyed,
+  // or another scene loaded) it reads as null. A watch never read is an error.
+  Result<nlohmann::json> ReadWatches();
+  void NoteReadableWatches();
 
   Engine& engine_;
   RunnerOptions options_;
   RunnerHooks hooks_;
   InputTimeline timeline_;
   nlohmann::json everyFrame_ = nlohmann::json::array();
+  std::vector<bool> watchRead_;  // per watch: read at least once in this run
   std::string error_;
 };
 

@@ -13,17 +13,23 @@
 namespace sky {
 namespace {
 
-// Walks forward at a random speed each step, faster while "Vertical" is held.
+// Walks forward at a random speed each step, faster while "Vertical" is held; with
+// vanishAt set, its object is destroyed once it has travelled that far.
 struct Drifter : Component {
   float speed = 1;
   float travelled = 0;
   float push = 0;
+  float vanishAt = 0;
   void OnStep() override {
     travelled += (speed + push + Random::Range(0.0f, 1.0f)) * Time::deltaTime();
     transform().SetPosition({0, 0, travelled});
+    if (vanishAt > 0 && travelled > vanishAt) scene().Destroy(&gameObject());
   }
   static void Describe(ComponentType<Drifter>& t) {
-    t.Field("speed", &Drifter::speed).Field("travelled", &Drifter::travelled).Field("push", &Drifter::push);
+    t.Field("speed", &Drifter::speed)
+        .Field("travelled", &Drifter::travelled)
+        .Field("push", &Drifter::push)
+        .Field("vanishAt", &Drifter::vanishAt);
   }
 };
 
@@ -109,6 +115,25 @@ TEST_F(HeadlessRunnerTest, BadSceneOrWatchFailsWithAMessage) {
   o.scene = "Missing.json";
   EXPECT_EQ(Run(o), 1);
   EXPECT_NE(error.find("Missing.json"), std::string::npos) << error;
+}
+
+// An enemy felled mid-run or a level that loads the next scene takes watched objects
+// away: the run goes on, and what can no longer be read is dumped as null.
+TEST_F(HeadlessRunnerTest, AWatchedObjectThatGoesMidRunReadsAsNull) {
+  for (const bool everyFrame : {false, true}) {
+    RunnerOptions o = Options((tmp / "gone.json").string());
+    o.dumpEveryFrame = everyFrame;
+    o.assignments = {{"Walker/Drifter.vanishAt", "0.3"}};
+    ASSERT_EQ(Run(o), 0) << error;
+    const Json dump = Json::parse(ReadFile(tmp / "gone.json"));
+    EXPECT_TRUE(dump["values"]["Walker/Drifter.travelled"].is_null()) << dump.dump();
+    EXPECT_TRUE(dump["values"]["Walker/Transform.position"].is_null()) << dump.dump();
+    if (!everyFrame) continue;
+    const Json& frames = dump["everyFrame"];
+    ASSERT_EQ(frames.size(), 30u);
+    EXPECT_TRUE(frames[0]["values"]["Walker/Drifter.travelled"].is_number());
+    EXPECT_TRUE(frames[29]["values"]["Walker/Drifter.travelled"].is_null());
+  }
 }
 
 TEST_F(HeadlessRunnerTest, SetValuesApplyBeforeTheFirstFrame) {
