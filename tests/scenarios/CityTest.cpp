@@ -143,7 +143,9 @@ TEST(GameplayScenes, SpawnObjectsStandAtTheBuildersSpawnSpots) {
     EXPECT_EQ(spawn, expected) << c.file;
     EXPECT_EQ(boundsSpawn, expected) << c.file << ": the bounds put a hero that never stood back at the spawn";
     EXPECT_EQ(lowestGround, 0) << c.file << ": streets and floors are the lowest ground";
-    if (std::string(c.builder) == "CityBuilder") EXPECT_EQ(seed, kCitySeed);
+    if (std::string(c.builder) == "CityBuilder") {
+      EXPECT_EQ(seed, kCitySeed);
+    }
   }
 }
 
