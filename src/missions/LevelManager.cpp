@@ -267,9 +267,14 @@ void LevelManager::ResumeGame() {
   sky::AudioListener::SetPause(false);
 }
 
+// A scene outside the build list (a test scene opened by name or file) has no build index
+// to reload by, so it is reloaded from its file.
 void LevelManager::RetryLevel() {
   SetActive(Game_Elements.LoadingScreen, true);
-  sky::SceneManager::LoadScene(scene().buildIndex());
+  if (scene().buildIndex() >= 0)
+    sky::SceneManager::LoadScene(scene().buildIndex());
+  else
+    sky::SceneManager::LoadScene(scene().file());
 }
 
 void LevelManager::MainMenu() {

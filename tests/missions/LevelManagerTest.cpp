@@ -3,6 +3,10 @@
 // screen, progress and the score report, dialogues and the ways out of a level.
 #include "LevelFlowWorld.h"
 
+#include <fstream>
+
+#include "TempDir.h"
+
 #include "missions/EnemyPoint.h"
 #include "persistence/Preferences.h"
 #include "platform/app/SettingsStore.h"
@@ -380,6 +384,25 @@ TEST_F(LeavingALevelTest, RetryReloadsTheSameSceneAndMainMenuLoadsTheMenu) {
   world.Frames(1);
   EXPECT_EQ(world.scene().buildIndex(), 4);
   EXPECT_EQ(GameManager::Instance().CurrentLevel, 1) << "the same level starts again";
+}
+
+// A level scene outside the build list (a test scene opened by name or by its file) has
+// no build index to reload by: retry reloads it from its file.
+TEST_F(LeavingALevelTest, RetryReloadsASceneOutsideTheBuildListFromItsFile) {
+  sky::test::TempDir tmp;
+  const std::string file = (tmp / "Arena.json").string();
+  std::ofstream(file) << R"({"name": "Arena", "objects": [{"name": "Arena Floor"}]})";
+  ASSERT_TRUE(world.engine().scenes().LoadNow(file));
+  ASSERT_EQ(world.scene().buildIndex(), -1);
+  Start(2);
+  sky::LogCapture log;
+  manager->RetryLevel();
+  world.Frames(1);
+  EXPECT_FALSE(log.Contains(sky::LogLevel::Error, "scene load refused")) << "retry found no scene to load";
+  EXPECT_EQ(world.scene().name(), "Arena");
+  EXPECT_NE(world.scene().Find("Arena Floor"), nullptr);
+  EXPECT_EQ(world.scene().Find("GameController"), nullptr) << "the scene was built again from its file";
+  EXPECT_EQ(GameManager::Instance().CurrentLevel, 2) << "the same level starts again";
 }
 
 // Each scene's level manager registers when it is created, replacing the previous one; a
