@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/app/AppLifecycle.h"
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Content.h"
@@ -77,6 +78,7 @@ sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& opti
   auto input = std::make_unique<sky::Input>();
   sky::Input::SetPhoneMode(options.phone);
   engine.AddModule(std::move(input));
+  engine.AddModule(std::make_unique<sky::AppLifecycle>());
   engine.AddModule(std::make_unique<sky::GameServicesModule>());
   return {};
 }

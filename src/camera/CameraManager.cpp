@@ -5,6 +5,7 @@
 #include "character/StateManager.h"
 #include "combat/Health.h"
 #include "platform/app/Application.h"
+#include "platform/app/PlayerSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -123,8 +124,11 @@ void CameraManager::HandleRotation() {
 }
 
 void CameraManager::ReadMouseLook() {
-  x = sky::Input::GetAxis("Mouse X") + offsetX;
-  y = sky::Input::GetAxis("Mouse Y") + offsetY;
+  // The player's sensitivity and inversion act on the mouse alone, not on the hit kick.
+  const sky::PlayerSettings& settings = sky::PlayerSettings::Current();
+  const float scale = settings.mouseLookSensitivity;
+  x = scale * sky::Input::GetAxis("Mouse X") + offsetX;
+  y = scale * settings.VerticalLookSign() * sky::Input::GetAxis("Mouse Y") + offsetY;
 }
 
 void CameraManager::HandleOffsets() {
@@ -145,8 +149,10 @@ void CameraManager::ReadTouchLook() {
   }
   const int regionBottom = static_cast<int>(sky::Input::screenSize().x) / kTouchRegionDivisor;
   if (touch.phase == sky::TouchPhase::Moved && touch.position.y > static_cast<float>(regionBottom)) {
-    x = offsetX + kTouchLookScale * touch.deltaPosition.x;
-    y = offsetY + kTouchLookScale * touch.deltaPosition.y;
+    const sky::PlayerSettings& settings = sky::PlayerSettings::Current();
+    const float scale = kTouchLookScale * settings.touchLookSensitivity;
+    x = offsetX + scale * touch.deltaPosition.x;
+    y = offsetY + scale * settings.VerticalLookSign() * touch.deltaPosition.y;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/Input.h"
+#include "platform/input/InputBindings.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/InterfaceSystem.h"
@@ -58,6 +59,8 @@ int MenuNavigator::Push(const char* axis, int& last) {
 }
 
 bool MenuNavigator::SubmitPressed() const {
+  // A pad's B also feeds "Submit" (the web shot in play); in the menus it goes back.
+  if (sky::Input::GetButtonDown(sky::InputBindings::kCancel)) return false;
   return std::any_of(submitButtons.begin(), submitButtons.end(),
                      [](const std::string& b) { return sky::Input::GetButtonDown(b); });
 }

@@ -3,6 +3,8 @@
 // PlayOneShot lays extra clips over it. isPlaying is true while the own clip or any
 // one-shot still sounds. Disabling the source or deactivating its object stops it; with
 // playOnAwake it starts on every activation, so it plays while its object is active.
+// What is heard is the source's volume times the player's music or effects volume,
+// applied every frame, so a change in the settings is heard at once.
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -18,6 +20,7 @@ class AudioSource : public Component {
   float volume = 1;  // 0..1
   bool loop = false;
   bool playOnAwake = true;
+  bool music = false;  // mixed by the player's music volume; otherwise by the effects volume
 
   void Play();
   void Stop();
@@ -45,6 +48,7 @@ class AudioSource : public Component {
   bool CanPlay(const AudioClip& c, const char* what) const;
   Voice Start(const AudioClip& c, bool loopIt, float volumeScale) const;
   static bool Sounding(const Voice& v);
+  float HeardVolume(float volumeScale) const;  // with the player's volume of its kind
   static void Halt(Voice& v);
 
   std::vector<Voice> voices_;  // the own clip (if playing) and the one-shots

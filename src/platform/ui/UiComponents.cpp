@@ -1,5 +1,6 @@
 #include "platform/ui/UiComponents.h"
 
+#include "platform/ui/BackKeyPanels.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageWidget.h"
@@ -33,6 +34,7 @@ void RegisterUiComponents() {
   r.Register<MinimapMarker>("MinimapMarker");
   r.Register<PanelSwitch>("PanelSwitch");
   r.Register<Minimap>("Minimap");
+  r.Register<BackKeyPanels>("BackKeyPanels");
 }
 
 }  // namespace sky
