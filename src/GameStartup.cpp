@@ -4,6 +4,7 @@
 
 #include "platform/app/AppLifecycle.h"
 #include "platform/app/Application.h"
+#include "platform/app/PlayerSettings.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Content.h"
 #include "camera/CameraComponents.h"
@@ -57,6 +58,7 @@ void ApplyPlatformOptions(const sky::RunnerOptions& options) {
   if (!options.dataDir.empty()) sky::Application::SetPersistentDataPath(options.dataDir);
   sky::Application::SetHeadless(options.headless);
   if (options.phone) sky::Application::SetPlatform(sky::RuntimePlatform::Android);
+  sky::PlayerSettings::LoadCurrent();  // after the data folder is known
   if (options.level) {
     // As if the level select had launched it: the gameplay scene plays this level, not
     // its own start level.

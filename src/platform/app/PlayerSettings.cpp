@@ -11,17 +11,6 @@ namespace {
 
 constexpr float kPercent = 100.0f;
 
-struct Loaded {
-  PlayerSettings settings;
-  const SettingsStore* store = nullptr;
-  std::string path;
-};
-
-Loaded& Shared() {
-  static Loaded loaded;
-  return loaded;
-}
-
 float ReadFactor(const SettingsStore& store, const char* key, float fallback, float lo, float hi) {
   const int32_t percent = store.GetInt(key, static_cast<int32_t>(std::lround(fallback * kPercent)));
   return std::clamp(static_cast<float>(percent) / kPercent, lo, hi);
@@ -40,15 +29,13 @@ int ReadFrameRate(const SettingsStore& store) {
 }  // namespace
 
 PlayerSettings& PlayerSettings::Current() {
-  Loaded& l = Shared();
-  SettingsStore& store = SettingsStore::Instance();
-  if (l.store != &store || l.path != store.FilePath()) {
-    l.settings = PlayerSettings();
-    l.settings.Load(store);
-    l.store = &store;
-    l.path = store.FilePath();
-  }
-  return l.settings;
+  static PlayerSettings current;
+  return current;
+}
+
+void PlayerSettings::LoadCurrent() {
+  Current() = PlayerSettings();
+  Current().Load(SettingsStore::Instance());
 }
 
 void PlayerSettings::Load(const SettingsStore& store) {

@@ -5,7 +5,8 @@
 // game's progress keys, and are read where they apply (camera, audio, widgets, the frame
 // limiter) every time, so a change takes effect at once.
 //
-//   sky::PlayerSettings& s = sky::PlayerSettings::Current();  // loaded on first use
+//   sky::PlayerSettings::LoadCurrent();                        // at start-up
+//   sky::PlayerSettings& s = sky::PlayerSettings::Current();
 //   s.musicVolume = 0.5f;
 //   s.Store();                          // written to the store (held until a flush)
 //   sky::SettingsStore::Instance().Flush();
@@ -50,9 +51,9 @@ struct PlayerSettings {
   float controlOpacity = 1;        // factor on on-screen control opacity
   float textScale = 1;             // factor on panel text sizes
 
-  // The settings of this run, loaded from SettingsStore::Instance() on first use and again
-  // whenever the store's folder changes.
+  // The settings of this run: the defaults until LoadCurrent reads the store.
   static PlayerSettings& Current();
+  static void LoadCurrent();  // from SettingsStore::Instance(), at start-up (and by tests, as a new run)
 
   void Load(const SettingsStore& store);  // absent keys give the defaults; out-of-range values are clamped
   void Store(SettingsStore& store) const; // every key written (not flushed)
