@@ -17,8 +17,8 @@ ORANGE = "#FF8A1F"
 TEAL = "#1FA3A3"
 ROOT = "Settings Panel"
 BOX = ROOT + "/Box"
-BOX_SIZE = (1792, 880)
-ROW_HEIGHT = 120
+BOX_SIZE = (1792, 920)
+ROW_HEIGHT = 130
 TOP = 110             # title band at the top of the box
 COLUMN_X = (-448, 448)  # centres of the two columns
 
@@ -54,7 +54,7 @@ def slider_row(column, i, name, label, setting):
     x = COLUMN_X[column]
     return [
         text(name + " Label", label, 32, (x - 230, row_y(i)), (380, ROW_HEIGHT)),
-        {"name": name + " Slider", "components": [rect((0.5, 1), (x + 150, row_y(i)), (340, 90)), {
+        {"name": name + " Slider", "components": [rect((0.5, 1), (x + 150, row_y(i)), (340, 100)), {
             "type": "Slider", "fields": {"interactable": True, "wholeNumbers": True, "minValue": 0,
                                          "maxValue": 100, "value": 100, "color": "#2A3540",
                                          "fillColor": TEAL}}]},
@@ -65,7 +65,7 @@ def slider_row(column, i, name, label, setting):
 
 def switch_row(column, i, name, label, setting):
     x = COLUMN_X[column]
-    switch = button(name + " Switch", "", [call("Flip", string=setting)], (x + 210, row_y(i)), (300, ROW_HEIGHT),
+    switch = button(name + " Switch", "", [call("Flip", string=setting)], (x + 210, row_y(i)), (300, 120),
                     primary=False)
     return [text(name + " Label", label, 32, (x - 230, row_y(i)), (380, ROW_HEIGHT)), switch], {
         "setting": setting, "valueText": {"object": f"{BOX}/{name} Switch/Label", "component": "Text"}}
@@ -96,8 +96,8 @@ def main():
         (sliders if kind is slider_row else switches).append(entry)
     x = COLUMN_X[1]
     children += [
-        button("Reset Button", "RESET", [call("ResetToDefaults")], (x - 200, row_y(5)), (360, ROW_HEIGHT), primary=False),
-        button("Close Button", "CLOSE", [call("Close")], (x + 200, row_y(5)), (360, ROW_HEIGHT)),
+        button("Reset Button", "RESET", [call("ResetToDefaults")], (x - 200, row_y(5)), (360, 120), primary=False),
+        button("Close Button", "CLOSE", [call("Close")], (x + 200, row_y(5)), (360, 120)),
     ]
     box = {"name": "Box", "components": [rect(size=BOX_SIZE), {"type": "Panel", "fields": {"color": DIALOG}}],
            "children": children}

@@ -26,6 +26,8 @@ class AudioSource : public Component {
   void Stop();
   void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1);
   bool isPlaying() const;
+  // What a voice at volumeScale is heard at: with the player's music or effects volume.
+  float HeardVolume(float volumeScale = 1) const;
 
   static void Describe(ComponentType<AudioSource>& t);
 
@@ -48,7 +50,6 @@ class AudioSource : public Component {
   bool CanPlay(const AudioClip& c, const char* what) const;
   Voice Start(const AudioClip& c, bool loopIt, float volumeScale) const;
   static bool Sounding(const Voice& v);
-  float HeardVolume(float volumeScale) const;  // with the player's volume of its kind
   static void Halt(Voice& v);
 
   std::vector<Voice> voices_;  // the own clip (if playing) and the one-shots
