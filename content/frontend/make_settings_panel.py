@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes SettingsPanel.json, the settings panel template that the main menu and the
-pause panel open: two columns of rows (a label, a slider or a switch, the value), reset
+pause panel open, and ../hud/ArrangeControls.json, the edit mode of the on-screen controls.
+The settings panel: two columns of rows (a label, a slider or a switch, the value), reset
 and close in the last free slot. Layout follows the interface rules of the art
 direction: dark translucent panel, DejaVu Sans, orange primary and teal secondary
 buttons, touch targets of 120 px. Run it from anywhere; it writes next to itself."""
@@ -96,8 +97,9 @@ def main():
         (sliders if kind is slider_row else switches).append(entry)
     x = COLUMN_X[1]
     children += [
-        button("Reset Button", "RESET", [call("ResetToDefaults")], (x - 200, row_y(5)), (360, 120), primary=False),
-        button("Close Button", "CLOSE", [call("Close")], (x + 200, row_y(5)), (360, 120)),
+        button("Reset Button", "RESET", [call("ResetToDefaults")], (x - 290, row_y(5)), (270, 120), primary=False),
+        button("Arrange Button", "ARRANGE", [call("ArrangeControls")], (x, row_y(5)), (270, 120), primary=False),
+        button("Close Button", "CLOSE", [call("Close")], (x + 290, row_y(5)), (270, 120)),
     ]
     box = {"name": "Box", "components": [rect(size=BOX_SIZE), {"type": "Panel", "fields": {"color": DIALOG}}],
            "children": children}
@@ -114,5 +116,36 @@ def main():
         f.write("\n")
 
 
+def arrange_controls():
+    """A canvas above the level's panels: the layout component on its root, a toolbar along
+    the top shown while the player arranges the controls. Scenes list their controls."""
+    root = "Arrange Controls"
+    bar = root + "/Toolbar"
+
+    def op(name):
+        return {"target": {"object": root}, "component": "TouchLayout", "operation": name}
+    buttons = [("Smaller", "SMALLER", "Smaller", False), ("Bigger", "BIGGER", "Bigger", False),
+               ("Reset", "RESET", "ResetLayout", False), ("Done", "DONE", "StopEditing", True)]
+    children = [text("Hint", "Drag a control to move it; touch one, then BIGGER or SMALLER.", 32, (0, -50),
+                     (1400, 60), align="MiddleCenter")]
+    for i, (name, label, operation, primary) in enumerate(buttons):
+        children.append(button(name + " Button", label, [op(operation)], (-465 + 310 * i, -165), (280, 120),
+                               primary=primary))
+    toolbar = {"name": "Toolbar", "active": False,
+               "components": [rect((0.5, 1), (0, -64 - 115), (1400, 230)), {"type": "Panel", "fields": {"color": DIALOG}}],
+               "children": children}
+    doc = {"about": ["The edit mode of the on-screen controls: drag to move, BIGGER and SMALLER for the last one",
+                     "touched, RESET, DONE. A scene instantiates it and lists its controls in the TouchLayout's",
+                     "controls; the settings panel's ARRANGE starts it. Written by",
+                     "content/frontend/make_settings_panel.py."],
+           "object": {"name": root, "components": [{"type": "Canvas", "fields": {"sortingOrder": 20}},
+                                                   {"type": "TouchLayout", "fields": {"toolbar": {"object": bar}}}],
+                      "children": [toolbar]}}
+    with open(os.path.join(HERE, "..", "hud", "ArrangeControls.json"), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
 if __name__ == "__main__":
     main()
+    arrange_controls()

@@ -8,9 +8,12 @@
 #include "platform/app/PlayerSettings.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TouchLayout.h"
 
 namespace skyswing {
 namespace {
@@ -101,6 +104,16 @@ void SettingsPanel::Flip(const std::string& name) {
   ShowTexts();
 }
 
+void SettingsPanel::ArrangeControls() {
+  auto* layout = scene().FindComponent<sky::TouchLayout>();
+  if (!layout || !sky::Input::onScreenControlsShown()) {
+    sky::Log::Info("SettingsPanel: no on-screen controls to arrange here");
+    return;
+  }
+  Close();
+  layout->StartEditing();
+}
+
 void SettingsPanel::ResetToDefaults() {
   sky::PlayerSettings::Current().ResetToDefaults(sky::SettingsStore::Instance());
   ShowSettings();
@@ -152,7 +165,8 @@ void SettingsPanel::Describe(sky::ComponentType<SettingsPanel>& t) {
   t.Operation("Open", &SettingsPanel::Open)
       .Operation("Close", &SettingsPanel::Close)
       .Operation("Flip", &SettingsPanel::Flip)
-      .Operation("ResetToDefaults", &SettingsPanel::ResetToDefaults);
+      .Operation("ResetToDefaults", &SettingsPanel::ResetToDefaults)
+      .Operation("ArrangeControls", &SettingsPanel::ArrangeControls);
 }
 
 }  // namespace skyswing

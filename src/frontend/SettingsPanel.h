@@ -47,6 +47,7 @@ class SettingsPanel : public sky::Component {
   void Close();                        // hides it and flushes the store
   void Flip(const std::string& name);  // the switch named `name`
   void ResetToDefaults();
+  void ArrangeControls();              // closes the panel and lets the player move the on-screen controls
 
   void OnActivate() override { ShowSettings(); }
   void OnFrame() override;

@@ -13,6 +13,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TouchControls.h"
+#include "platform/ui/TouchLayout.h"
 #include "platform/ui/VirtualButton.h"
 #include "platform/ui/VirtualStick.h"
 
@@ -35,6 +36,7 @@ void RegisterUiComponents() {
   r.Register<PanelSwitch>("PanelSwitch");
   r.Register<Minimap>("Minimap");
   r.Register<BackKeyPanels>("BackKeyPanels");
+  r.Register<TouchLayout>("TouchLayout");
 }
 
 }  // namespace sky
