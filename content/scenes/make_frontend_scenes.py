@@ -183,11 +183,13 @@ def make_pictures():
 
 # ---- the start screen --------------------------------------------------------------
 
+# Each one is on screen for 2 s (the last for 4 s): short enough to read in that time,
+# at about three words a second.
 INSTRUCTIONS = [
-    "Move with the stick, or WASD and the arrows.\nDrag on the right of the screen to look around.",
-    "Hold SWING to shoot a web line high ahead.\nLet go at the bottom of the arc to fly.",
-    "Tap HIT to strike and WEB to shoot.\nDefeated gang leaders can be questioned.",
-    "Follow the arrow to your next objective.\nSome missions run against the clock.",
+    "Stick to move, drag to look.",
+    "Hold SWING, let go to fly.",
+    "HIT to strike, WEB to shoot.",
+    "Follow the arrow to each goal.",
 ]
 
 
