@@ -17,6 +17,7 @@
 #include "platform/ai/AiComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
+#include "platform/input/DesktopCursor.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
@@ -67,20 +68,37 @@ void ApplyPlatformOptions(const sky::RunnerOptions& options) {
   }
 }
 
+namespace {
+
+// With no display SDL falls back to a driver that shows nothing, and an interactive run
+// would play on unseen. Only a run that asks for such a driver gets one.
+sky::Status CheckDisplay(const sky::Window& window, const sky::RunnerOptions& options) {
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  if (options.headless || !window.headless() || (requested && *requested)) return {};
+  return sky::Status::Fail(
+      "no display found (is DISPLAY or WAYLAND_DISPLAY set?); to play without one, run headless: "
+      "skyswing --headless --scene NAME --frames N (see --help)");
+}
+
+}  // namespace
+
 sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& options) {
   // The window comes first: it pumps the platform's events that the input layer reads.
   sky::WindowSettings settings;
   settings.width = options.width;
   settings.height = options.height;
   settings.vsync = !options.headless;
+  settings.paceWhenHeadless = !options.headless;  // an interactive run is paced on any driver
   settings.targetFrameRate = sky::Application::TargetFrameRate();
   auto window = sky::Window::Create(settings);
   if (!window) return sky::Status::Fail(window.error());
+  if (sky::Status s = CheckDisplay(**window, options); !s) return s;
   engine.AddModule(std::move(*window));
   auto input = std::make_unique<sky::Input>();
   sky::Input::SetPhoneMode(options.phone);
   engine.AddModule(std::move(input));
   engine.AddModule(std::make_unique<sky::AppLifecycle>());
+  if (!options.headless) engine.AddModule(std::make_unique<sky::DesktopCursor>());
   engine.AddModule(std::make_unique<sky::GameServicesModule>());
   return {};
 }

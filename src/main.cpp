@@ -1,4 +1,5 @@
 // skyswing: the game, interactive or headless. See the README for the command line.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,8 +25,11 @@ int Fail(const std::string& message, int code = 1) {
 
 sky::Status StartScene(sky::Engine& engine, const std::string& scene) {
   if (scene.empty()) return engine.scenes().LoadNow(0);
-  const bool isIndex = scene.find_first_not_of("0123456789") == std::string::npos;
-  return isIndex ? engine.scenes().LoadNow(std::stoi(scene)) : engine.scenes().LoadNow(scene);
+  if (scene.find_first_not_of("0123456789") != std::string::npos) return engine.scenes().LoadNow(scene);
+  int index = 0;
+  if (std::from_chars(scene.data(), scene.data() + scene.size(), index).ec != std::errc())
+    return sky::Status::Fail("no scene with build index " + scene);
+  return engine.scenes().LoadNow(index);
 }
 
 }  // namespace

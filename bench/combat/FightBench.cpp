@@ -65,12 +65,22 @@ void BuildStreets(sky::Scene& scene) {
     }
 }
 
-// Walks round a square of streets, so the gang has to keep finding new paths.
+// Walks round one block along the middle of its four streets, at 2 m/s for 4 s, then
+// stands for 6 s and fights, so the gang has to keep finding new paths and closing in.
 struct Wander : sky::Component {
-  float angle = 0;
+  float travelled = 0;  // m along the loop
+  float clock = 0;      // s
   void OnStep() override {
-    angle += 0.25f * kStep;  // rad/s: about 2.5 m/s on the 10 m radius
-    transform().SetPosition({10 * std::cos(angle), 0, 10 * std::sin(angle)});
+    clock = std::fmod(clock + kStep, 10.0f);
+    if (clock >= 4) return;
+    travelled = std::fmod(travelled + 2 * kStep, 4 * kPeriod);
+    const int side = static_cast<int>(travelled / kPeriod);
+    const float along = travelled - side * kPeriod;
+    static constexpr float kCorners[5][2] = {{0, 0}, {kPeriod, 0}, {kPeriod, kPeriod}, {0, kPeriod}, {0, 0}};
+    const float* a = kCorners[side];
+    const float* b = kCorners[side + 1];
+    const float t = along / kPeriod;
+    transform().SetPosition({a[0] + (b[0] - a[0]) * t, 0, a[1] + (b[1] - a[1]) * t});
   }
 };
 
@@ -92,12 +102,16 @@ sky::SceneObject* Hero(sky::Scene& scene) {
 // An enemy as its template makes it, without the model: capsule, animator, health, agent,
 // controller and the sensor on its detection sphere.
 void Enemy(sky::Scene& scene, int index) {
-  const float angle = 6.2831853f * static_cast<float>(index) / kEnemies;
-  const float radius = 6 + static_cast<float>(index % 3) * 2.5f;
+  // Three files of ten down the streets that meet the hero's block, 2 m apart.
+  const float across = (index % 2 == 0 ? -1.5f : 1.5f);
+  const float down = -12 - 2.0f * static_cast<float>(index / 3);
+  static constexpr Vector3 kFiles[3] = {{0, 0, 1}, {1, 0, 0}, {kPeriod, 0, 1}};
+  const Vector3 file = kFiles[index % 3];
+  const Vector3 at = file.z == 1 ? Vector3{file.x + across, 0, down} : Vector3{down, 0, across};
   sky::SceneObject* o = scene.CreateObject("Enemy " + std::to_string(index));
   o->SetTag("Enemy");
   o->SetLayer(sky::Layers::NameToLayer("Enemy"));
-  o->transform().SetPosition({radius * std::cos(angle), 0, radius * std::sin(angle) - kPeriod / 2});
+  o->transform().SetPosition(at);
   auto* capsule = o->AddComponent<sky::CapsuleCollider>();
   capsule->radius = 0.3f;
   capsule->center = {0, 0.95f, 0};
@@ -111,7 +125,7 @@ void Enemy(sky::Scene& scene, int index) {
   o->AddComponent<sky::NavMeshAgent>()->SetEnabled(false);
   o->AddComponent<sky::EnemyAIController>()->attackInterval = 2;
   sky::SceneObject* eyes = scene.CreateObject("Detection", o);
-  eyes->SetLayer(sky::Layers::kIgnoreRaycast);
+  eyes->SetLayer(sky::Layers::NameToLayer("EnemySensor"));
   auto* sphere = eyes->AddComponent<sky::SphereCollider>();
   sphere->isTrigger = true;
   sphere->radius = 2.5f;
@@ -128,18 +142,21 @@ sky::NavMeshSettings StreetSettings() {
   return s;
 }
 
+// The argument is the voxel size in centimetres; 35 is the default.
 void BM_NavMeshBuild_Streets200m(benchmark::State& state) {
   Setup();
   sky::Engine engine;
   BuildStreets(engine.scene());
   engine.RunFrame(kStep);
   sky::Navigation& nav = engine.scene().System<sky::Navigation>();
+  sky::NavMeshSettings settings = StreetSettings();
+  settings.cellSize = static_cast<float>(state.range(0)) / 100;
   for (auto _ : state) {
-    if (!nav.Build(StreetSettings())) state.SkipWithError("the navigation mesh did not build");
+    if (!nav.Build(settings)) state.SkipWithError("the navigation mesh did not build");
   }
   state.counters["build_ms"] = nav.buildMilliseconds();
 }
-BENCHMARK(BM_NavMeshBuild_Streets200m)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NavMeshBuild_Streets200m)->Arg(30)->Arg(35)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One 50 Hz frame (one physics step) of the fight, after 3 s of it; `enemiesOn` 0 runs
 // the same scene with the enemies' agents and controllers off.
@@ -164,14 +181,19 @@ void BM_FightFrame_30Enemies(benchmark::State& state) {
   const int before = hero->currentHealth;
   int fighting = 0;
   for (auto _ : state) engine.RunFrame(kStep);
-  for (auto* ai : scene.FindComponents<sky::EnemyAIController>())
+  int hunting = 0;
+  for (auto* ai : scene.FindComponents<sky::EnemyAIController>()) {
     fighting += ai->mode() == sky::EnemyAIController::Mode::Fight;
+    hunting += ai->alerted();
+  }
+  state.counters["hunting"] = hunting;
+
   // Blows that landed per second of game time: the gang really fights.
   const double gameSeconds = static_cast<double>(state.iterations()) * kStep;
   state.counters["blows_per_game_s"] = (before - hero->currentHealth) / 20.0 / gameSeconds;
   state.counters["fighting"] = fighting;
 }
-BENCHMARK(BM_FightFrame_30Enemies)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_FightFrame_30Enemies)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

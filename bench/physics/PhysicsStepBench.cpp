@@ -2,6 +2,9 @@
 // static ground, 200 ray casts and 50 overlap spheres per step), through the engine's
 // physics layer and through Bullet driven directly, side by side. Each run of 250 steps
 // (5 s: fall, impact, pile-up, rest) is rebuilt untimed, so both average the same mix.
+// The city variant adds 10,000 static posts beside the pile, as a level's buildings, at
+// 100 to 2,000 bodies; its raw Bullet world refreshes only awake bounds, as the engine's
+// does (Bullet's default refreshes every static's bounds every step).
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -34,6 +37,9 @@ constexpr float kDt = sky::Time::kFixedStep;  // s
 constexpr float kSpacing = 1.5f;              // m between bodies at the start
 constexpr float kOverlapRadius = 1;           // m
 constexpr float kRayHeight = 20;              // m
+constexpr int kCityStatics = 10000;
+constexpr float kPostPitch = 3;               // m between static posts
+constexpr float kPostsStart = 60;             // m: the posts start beyond the ground's edge
 
 // The least-disturbed repetition: the machine is shared, and noise only ever adds time.
 double MinOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
@@ -43,18 +49,25 @@ Vector3 BodyStart(int i) {
   const int layer = i / 100, column = i % 100;
   return {(column % 10 - 4.5f) * kSpacing + 0.3f * layer, 1 + layer * kSpacing, (column / 10 - 4.5f) * kSpacing};
 }
+Vector3 PostAt(int i) { return {kPostsStart + (i % 100) * kPostPitch, 0.5f, -150 + (i / 100) * kPostPitch}; }
 Vector3 RayStart(int i) { return {(i % 20 - 9.5f) * 0.75f, kRayHeight, (i / 20 - 4.5f) * 1.5f}; }
 Vector3 OverlapCentre(int i) { return {(i % 10 - 4.5f) * 1.5f, 0.5f, (i / 10 - 2) * 3.0f}; }
 
 // ---- through the engine ----------------------------------------------------------
 
-void BuildEngineScene(sky::Engine& engine) {
+void BuildEngineScene(sky::Engine& engine, int bodies = kBodies, int statics = 0) {
   engine.SwapScene(std::make_unique<sky::Scene>());
   sky::Scene& scene = engine.scene();
   sky::SceneObject* ground = scene.CreateObject("Ground");
   ground->transform().SetPosition({0, -0.5f, 0});
   ground->AddComponent<sky::BoxCollider>()->size = {100, 1, 100};
-  for (int i = 0; i < kBodies; ++i) {
+  sky::SceneObject* posts = scene.CreateObject("Posts");
+  for (int i = 0; i < statics; ++i) {
+    sky::SceneObject* post = scene.CreateObject("Post", posts);
+    post->transform().SetPosition(PostAt(i));
+    post->AddComponent<sky::BoxCollider>();
+  }
+  for (int i = 0; i < bodies; ++i) {
     sky::SceneObject* o = scene.CreateObject("Body");
     o->transform().SetPosition(BodyStart(i));
     if (i % 2) o->AddComponent<sky::BoxCollider>();
@@ -112,10 +125,15 @@ struct RawWorld {
   btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
   std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-  RawWorld() {
+  explicit RawWorld(int count = kBodies, int statics = 0) {
     world.setGravity(btVector3(0, -9.81f, 0));
+    if (statics > 0) world.setForceUpdateAllAabbs(false);
     Add(groundShape, 0, {0, -0.5f, 0});
-    for (int i = 0; i < kBodies; ++i) {
+    for (int i = 0; i < statics; ++i) {
+      const Vector3 p = PostAt(i);
+      Add(box, 0, {p.x, p.y, p.z});
+    }
+    for (int i = 0; i < count; ++i) {
       const Vector3 p = BodyStart(i);
       Add(i % 2 ? static_cast<btCollisionShape&>(box) : sphere, 1, {p.x, p.y, p.z});
     }
@@ -200,8 +218,8 @@ BENCHMARK(BulletStep)->ArgName("queries")->Arg(1)->Arg(0)->Iterations(kStepsPerR
 // One whole run (kStepsPerRun steps with the queries) of each world, alternating, so that
 // both see the same machine: the shared machine's load drifts more between two separate
 // benchmarks than between two neighbouring runs. Reports the median of the per-pair ratios.
-double TimeEngineRun(sky::Engine& engine) {
-  BuildEngineScene(engine);
+double TimeEngineRun(sky::Engine& engine, int bodies = kBodies, int statics = 0) {
+  BuildEngineScene(engine, bodies, statics);
   sky::PhysicsWorld& world = engine.scene().System<sky::PhysicsWorld>();
   int64_t hits = 0, found = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -213,8 +231,8 @@ double TimeEngineRun(sky::Engine& engine) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double TimeBulletRun() {
-  auto raw = std::make_unique<RawWorld>();
+double TimeBulletRun(int bodies = kBodies, int statics = 0) {
+  auto raw = std::make_unique<RawWorld>(bodies, statics);
   btSphereShape probe(kOverlapRadius);
   int64_t hits = 0, found = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -248,6 +266,31 @@ void SideBySide(benchmark::State& state) {
   state.counters["bullet_ms/step"] = 1000 * bulletSeconds / steps;
 }
 BENCHMARK(SideBySide)->Iterations(12)->Unit(benchmark::kMillisecond);
+
+// The same alternation with a city's statics, at several pile sizes.
+void CitySideBySide(benchmark::State& state) {
+  sky::Layers::ResetToDefaults();
+  sky::Engine engine;
+  const int bodies = static_cast<int>(state.range(0));
+  std::vector<double> ratios;
+  double engineSeconds = 0, bulletSeconds = 0;
+  for (auto _ : state) {
+    const bool engineFirst = ratios.size() % 2 == 0;
+    const double a = engineFirst ? TimeEngineRun(engine, bodies, kCityStatics) : TimeBulletRun(bodies, kCityStatics);
+    const double b = engineFirst ? TimeBulletRun(bodies, kCityStatics) : TimeEngineRun(engine, bodies, kCityStatics);
+    const double ours = engineFirst ? a : b, theirs = engineFirst ? b : a;
+    engineSeconds += ours;
+    bulletSeconds += theirs;
+    ratios.push_back(ours / theirs);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const double steps = static_cast<double>(state.iterations()) * kStepsPerRun;
+  state.counters["ratio_median"] = ratios[ratios.size() / 2];
+  state.counters["ours_ms/step"] = 1000 * engineSeconds / steps;
+  state.counters["bullet_ms/step"] = 1000 * bulletSeconds / steps;
+  state.counters["statics"] = kCityStatics;
+}
+BENCHMARK(CitySideBySide)->ArgName("bodies")->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

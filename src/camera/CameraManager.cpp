@@ -8,6 +8,7 @@
 #include "platform/app/PlayerSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/DesktopCursor.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -43,11 +44,13 @@ void CameraManager::OnCreate() { singelton = this; }
 
 void CameraManager::OnActivate() {
   hitSubscription_ = Health::OnHit.Subscribe([this](float vale) { OnHit(vale); });
+  sky::DesktopCursor::SetWanted(true);  // the desktop looks with the mouse while this camera plays
 }
 
 void CameraManager::OnDeactivate() {
   Health::OnHit.Unsubscribe(hitSubscription_);
   hitSubscription_ = 0;
+  sky::DesktopCursor::SetWanted(false);
 }
 
 void CameraManager::OnDestroyed() {
@@ -94,6 +97,17 @@ void CameraManager::BuildDefaultState() {
   if (cameraTrans) defualtState.cameraZ = cameraTrans->transform().localPosition().z;
 }
 
+void CameraManager::OnFrame() {
+  if (holdCamera || sky::Application::Platform() != sky::RuntimePlatform::Android) return;
+  GatherTouch();
+  // While the game is frozen no step runs: a drag then (on a panel) must not turn the camera
+  // all at once when play resumes; only a lifted finger is kept.
+  if (sky::Time::timeScale() == 0) {
+    pendingTouch_.moved = false;
+    pendingTouch_.movement = {};
+  }
+}
+
 void CameraManager::OnStep() {
   if (target) targetPosition = target->transform().position() + targetPosOffset;
   CameraFollow();
@@ -137,22 +151,43 @@ void CameraManager::HandleOffsets() {
   if (offsetY != 0) offsetY = sky::Mathf::Lerp(offsetY, 0, factor);
 }
 
-void CameraManager::ReadTouchLook() {
+void CameraManager::GatherTouch() {
+  if (gatheredFrame_ == sky::Time::frameCount()) return;
+  gatheredFrame_ = sky::Time::frameCount();
   if (sky::Input::touchCount() < 1) return;
   const sky::Touch touch = sky::Input::GetTouch(0);
+  PendingTouch& p = pendingTouch_;
+  p.any = true;
   // A cancelled touch is gone as surely as a lifted one: keeping its last rate would
   // leave the camera spinning with no finger on the screen.
   if (touch.phase == sky::TouchPhase::Ended || touch.phase == sky::TouchPhase::Canceled) {
-    x = 0;
-    y = 0;
+    p.lifted = true;
+    p.moved = false;
+    p.movement = {};
     return;
   }
   const int regionBottom = static_cast<int>(sky::Input::screenSize().x) / kTouchRegionDivisor;
   if (touch.phase == sky::TouchPhase::Moved && touch.position.y > static_cast<float>(regionBottom)) {
+    p.moved = true;
+    p.movement = p.movement + touch.deltaPosition;
+  }
+}
+
+void CameraManager::ReadTouchLook() {
+  GatherTouch();
+  const PendingTouch p = pendingTouch_;
+  pendingTouch_ = {};
+  if (!p.any) return;
+  if (p.lifted) {
+    x = 0;
+    y = 0;
+  }
+  if (p.moved) {
+    // The player's sensitivity and inversion act on the finger alone, not on the hit kick.
     const sky::PlayerSettings& settings = sky::PlayerSettings::Current();
     const float scale = kTouchLookScale * settings.touchLookSensitivity;
-    x = offsetX + scale * touch.deltaPosition.x;
-    y = offsetY + scale * settings.VerticalLookSign() * touch.deltaPosition.y;
+    x = offsetX + scale * p.movement.x;
+    y = offsetY + scale * settings.VerticalLookSign() * p.movement.y;
   }
 }
 

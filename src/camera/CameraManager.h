@@ -71,6 +71,7 @@ class CameraManager : public sky::Component {
   void OnActivate() override;
   void OnDeactivate() override;
   void OnFirstFrame() override;
+  void OnFrame() override;
   void OnStep() override;
   void OnDestroyed() override;
 
@@ -82,6 +83,7 @@ class CameraManager : public sky::Component {
   void BuildDefaultState();
   void ReadMouseLook();
   void ReadTouchLook();
+  void GatherTouch();
   void SmoothLookInput();
   bool TargetSwinging() const;
   void TurnHeading();
@@ -92,6 +94,18 @@ class CameraManager : public sky::Component {
 
   sky::Handle<sky::Camera> mainCamera_;
   int hitSubscription_ = 0;
+
+  // The first finger as seen since the last physics step. A touch's phase lasts one frame,
+  // and some frames run no step, so each frame's touch is gathered (by its first step, or
+  // by its frame update) and kept until a step consumes it.
+  struct PendingTouch {
+    bool any = false;     // a frame was gathered since the last step consumed one
+    bool lifted = false;  // the finger went up (or was cancelled) in one of them
+    bool moved = false;   // it moved inside the look region after that
+    sky::Vector2 movement;  // pixels, summed over those frames
+  };
+  PendingTouch pendingTouch_;
+  int64_t gatheredFrame_ = -1;
 };
 
 }  // namespace skyswing

@@ -107,6 +107,12 @@ bool StateManager::OnGround() {
   if (!isHit) return false;
   const Vector3 p = transform().position();
   transform().SetPosition({p.x, hit.point.y + groundOffset, p.z});
+  // The snap puts the body back on the ground, so the fall speed gravity gave it since the
+  // last snap is not real: left alone it would build up for ever on a standing hero.
+  if (rBody && rBody->velocity.y < 0) {
+    const Vector3 v = rBody->velocity;
+    rBody->velocity = {v.x, 0, v.z};
+  }
   return true;
 }
 

@@ -1,14 +1,14 @@
 #include "combat/CombatComponents.h"
 
+#include "combat/BystanderCrowd.h"
+#include "combat/BystanderModel.h"
 #include "combat/CombatHandler.h"
 #include "combat/EffectsManager.h"
 #include "combat/EnemyModel.h"
 #include "combat/Health.h"
 #include "combat/HitVibration.h"
-#include "combat/WebShot.h"
-#include "combat/BystanderCrowd.h"
-#include "combat/BystanderModel.h"
 #include "combat/PopulationScript.h"
+#include "combat/WebShot.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace skyswing {

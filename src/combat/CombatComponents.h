@@ -1,5 +1,5 @@
 #pragma once
 namespace skyswing {
-// Registers the combat subsystem's components (fighting and bystanders) with the component registry.
+// Registers the combat subsystem's components with the component registry.
 void RegisterCombatComponents();
 }  // namespace skyswing

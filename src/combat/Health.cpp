@@ -72,7 +72,7 @@ void Health::TakeDamage(int damageAmount, const sky::Vector3& damagePoint) {
   if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayEffect(sounds->punchEffect);
   if (EffectsManager* effects = EffectsManager::Instance()) effects->PlayEffect(effects->hitEffect, damagePoint);
   if (charType == CharType::Player)
-    if (LevelManager* level = LevelManager::Instance()) level->UpdatePlayerHealth(currentHealth);
+    if (LevelManager* level = LevelManager::Instance.get()) level->UpdatePlayerHealth(currentHealth);
   if (currentHealth <= 0) {
     Death();
     currentHealth = 0;
@@ -106,7 +106,7 @@ void Health::DeathOfCommander() {
 void Health::CheckPlayerDeath() {
   if (charType == CharType::Player) {
     GameManager::Instance().GameStatus = GameManager::kLoose;
-    if (LevelManager* level = LevelManager::Instance()) level->OnLevelCheck();
+    if (LevelManager* level = LevelManager::Instance.get()) level->OnLevelCheck();
   }
   if (auto* marker = gameObject().GetComponentInChildren<sky::MinimapMarker>(true)) marker->Remove();
   if (charType == CharType::Enemy && !commander) scene().Destroy(&gameObject());
@@ -142,7 +142,7 @@ void Health::OnTriggerEnter(sky::Collider& other) {
   const bool isPlayer = other.gameObject().CompareTag(Statics::player);
   if (isPlayer && !isDead) TurnTowardPlayer(other.gameObject(), kEnterTurnRate * sky::Time::fixedDeltaTime());
   if (isPlayer && MayBeInterrogated()) {
-    if (LevelManager* level = LevelManager::Instance()) level->ShowDialogue(this);
+    if (LevelManager* level = LevelManager::Instance.get()) level->ShowDialogue(this);
     interogated = true;
   }
 }

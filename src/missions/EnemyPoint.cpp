@@ -23,14 +23,14 @@ void EnemyPoint::OnFirstFrame() {
 
 void EnemyPoint::OnTriggerEnter(sky::Collider& other) {
   if (other.gameObject().tag() != Statics::player) return;
-  if (LevelManager* level = LevelManager::Instance()) level->ShowInGameInstruction(kApproachText);
+  if (LevelManager* level = LevelManager::Instance.get()) level->ShowInGameInstruction(kApproachText);
   if (auto* zone = GetComponent<sky::SphereCollider>()) zone->SetEnabled(false);
 }
 
 void EnemyPoint::DecreaseEnemies(Health* /*died*/) {
   spawnCount -= 1;
   if (spawnCount > 0) return;
-  if (LevelManager* level = LevelManager::Instance()) level->ShowInGameInstruction(kClearedText);
+  if (LevelManager* level = LevelManager::Instance.get()) level->ShowInGameInstruction(kClearedText);
   if (commander && commander->isDead) PlaceInterrogationMarker(*commander);
 }
 

@@ -9,7 +9,7 @@ namespace skyswing {
 
 void Girl::OnTriggerEnter(sky::Collider& other) {
   if (other.gameObject().tag() != Statics::player) return;
-  if (LevelManager* level = LevelManager::Instance()) level->ShowDialogue(nullptr);
+  if (LevelManager* level = LevelManager::Instance.get()) level->ShowDialogue(nullptr);
 }
 
 }  // namespace skyswing

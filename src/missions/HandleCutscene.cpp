@@ -17,7 +17,7 @@ void HandleCutscene::OnActivate() {
 void HandleCutscene::End() {
   for (auto& object : toActivate)
     if (object) object->SetActive(true);
-  LevelManager* level = LevelManager::Instance();
+  LevelManager* level = LevelManager::Instance.get();
   if (level == nullptr) return;
   level->Objectives = 0;
   level->OnLevelCheck();

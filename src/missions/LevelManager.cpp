@@ -50,14 +50,10 @@ void HideDialogueEvent::Unsubscribe(int id) {
 // --- Creation and the level start ---
 
 void LevelManager::OnCreate() {
-  _instance = this;
+  Instance = this;
   GameManager& game = GameManager::Instance();
   if (game.SessionStatus != 1) game.CurrentLevel = StartLevel;
   Current = game.CurrentLevel;
-}
-
-void LevelManager::OnDestroyed() {
-  if (_instance == this) _instance = nullptr;
 }
 
 Level_Data* LevelManager::CurrentLevelData() {

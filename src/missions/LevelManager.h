@@ -110,7 +110,9 @@ class LevelManager : public sky::Component {
   sky::Handle<sky::SceneObject> environmnt;
   std::vector<sky::Handle<sky::AudioSource>> allAudioSource;
 
-  static LevelManager* Instance() { return _instance.get(); }
+  // The level manager of the loaded scene (set at its creation, replacing the previous
+  // scene's); reads as none once it is gone.
+  static inline sky::Handle<LevelManager> Instance;
   static inline HideDialogueEvent OnHideDialogue;
 
   // Called by other components.
@@ -132,7 +134,6 @@ class LevelManager : public sky::Component {
   void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
-  void OnDestroyed() override;
 
   static void Describe(sky::ComponentType<LevelManager>& t);
 
@@ -151,8 +152,6 @@ class LevelManager : public sky::Component {
   sky::Routine OnLevelStatus();
   sky::Routine AdWait(std::string sceneName);
   sky::Routine LevelStart(std::string sceneName);
-
-  static inline sky::Handle<LevelManager> _instance;
 };
 
 }  // namespace skyswing

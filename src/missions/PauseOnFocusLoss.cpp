@@ -14,14 +14,14 @@ bool Shown(const sky::Handle<sky::SceneObject>& panel) { return panel && panel->
 }  // namespace
 
 bool PauseOnFocusLoss::LevelInPlay() const {
-  const LevelManager* level = LevelManager::Instance();
+  const LevelManager* level = LevelManager::Instance.get();
   if (!level || sky::Time::timeScale() == 0) return false;
   return !Shown(level->Game_Elements.LoadingScreen) && !Shown(pausePanel);
 }
 
 void PauseOnFocusLoss::PauseNow() {
   if (!LevelInPlay()) return;
-  LevelManager::Instance()->PauseGame();
+  LevelManager::Instance->PauseGame();
   if (pausePanel) pausePanel->SetActive(true);
   sky::Log::Info("Level paused: the game lost the focus");
 }

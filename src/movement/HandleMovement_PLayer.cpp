@@ -286,7 +286,7 @@ bool HandleMovement_PLayer::CanGroundStart() const {
 
 bool HandleMovement_PLayer::CanAirStart() const {
   const StateManager& s = *states;
-  const LevelManager* level = LevelManager::Instance();
+  const LevelManager* level = LevelManager::Instance.get();
   return !s.swinging && s.swingInput && !s.onGround && level && level->swingZone;
 }
 

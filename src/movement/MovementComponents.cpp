@@ -5,6 +5,7 @@
 #include "movement/CombatASB.h"
 #include "movement/HandleMovement_PLayer.h"
 #include "movement/SwingZone.h"
+#include "movement/WorldBounds.h"
 #include "platform/animation/StateMachineBehaviour.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -16,6 +17,7 @@ void RegisterMovementComponents() {
   sky::BehaviourRegistry::Global().Register<AddVelocityASB>("AddVelocityASB");
   sky::BehaviourRegistry::Global().Register<ChangeBoolASB>("ChangeBoolASB");
   sky::BehaviourRegistry::Global().Register<CombatASB>("CombatASB");
+  sky::ComponentRegistry::Global().Register<WorldBounds>("WorldBounds");
 }
 
 }  // namespace skyswing

@@ -13,7 +13,7 @@ void SwingZone::OnTriggerLeave(sky::Collider& other) { SetFlag(other, false); }
 
 void SwingZone::SetFlag(const sky::Collider& other, bool inside) {
   if (other.gameObject().tag() != Statics::player) return;
-  if (LevelManager* level = LevelManager::Instance()) level->swingZone = inside;
+  if (LevelManager* level = LevelManager::Instance.get()) level->swingZone = inside;
 }
 
 }  // namespace skyswing

@@ -62,19 +62,22 @@ std::string DescribeRoot(const NrbfReader::Root& root) {
   return "the root object is of class " + Quoted(root.className) + ", not GameData";
 }
 
-// Finds the Int32 member of that name; fills error when it is missing, doubled or not an Int32.
+std::string AtByte(size_t offset) { return "at byte " + std::to_string(offset) + ": "; }
+
+// Finds the Int32 member of that name; fills error when it is missing, doubled or not an
+// Int32, with the byte offset of the member's value, or of the record when it is missing.
 std::optional<int32_t> FindInt32(const NrbfReader::Root& root, std::string_view name, std::string& error) {
   const NrbfReader::Member* found = nullptr;
   for (const auto& m : root.members) {
     if (m.name != name) continue;
     if (found) {
-      error = "GameData has the member " + Quoted(name) + " twice";
+      error = AtByte(m.offset) + "GameData has the member " + Quoted(name) + " twice";
       return std::nullopt;
     }
     found = &m;
   }
-  if (!found) error = "GameData has no member " + Quoted(name);
-  else if (!found->isInt32) error = "the member " + Quoted(name) + " of GameData is not an Int32";
+  if (!found) error = AtByte(root.offset) + "GameData has no member " + Quoted(name);
+  else if (!found->isInt32) error = AtByte(found->offset) + "the member " + Quoted(name) + " of GameData is not an Int32";
   if (!found || !found->isInt32) return std::nullopt;
   return found->int32Value;
 }

@@ -54,6 +54,7 @@ enum Primitive : uint8_t {
 constexpr int32_t kMajorVersion = 1;
 constexpr int32_t kMinorVersion = 0;
 constexpr int kMaxLengthPrefixBytes = 5;
+constexpr uint8_t kLastLengthByteMax = 0x0f;  // the highest fifth byte of a length prefix
 constexpr int kMaxArrayRank = 32;
 
 struct ParseError : std::runtime_error {
@@ -136,6 +137,9 @@ class Parser {
     for (int i = 0;; ++i) {
       if (i == kMaxLengthPrefixBytes) Fail(std::string("the length of ") + what + " is longer than 5 bytes");
       const uint8_t b = U8(what);
+      // The fifth byte carries bits 28 to 31 only: anything above them would wrap past 32 bits.
+      if (i == kMaxLengthPrefixBytes - 1 && b > kLastLengthByteMax)
+        Fail(std::string("the length of ") + what + " is out of range");
       length |= static_cast<uint32_t>(b & 0x7f) << (7 * i);
       if (!(b & 0x80)) break;
     }
@@ -204,6 +208,7 @@ class Parser {
       start = pos_;
       type = U8("a record type");
     }
+    recordStart_ = start;
     switch (type) {
       case kClassWithId: ReadClassWithId(depth); return {};
       case kSystemClassWithMembers: ReadClass(depth, false, false); return {};
@@ -330,12 +335,15 @@ class Parser {
   void ReadObject(int32_t objectId, const ClassMeta& meta, int depth) {
     RegisterObject(objectId);
     const bool isRoot = objectId == rootId_;
+    const size_t recordAt = recordStart_;  // the class record holding this object
     NrbfReader::Root root;
     for (const MemberInfo& m : meta.members) {
+      const size_t at = pos_;
       NrbfReader::Member value = ReadMember(m, depth);
-      if (isRoot) root.members.push_back({m.name, value.isInt32, value.int32Value});
+      if (isRoot) root.members.push_back({m.name, value.isInt32, value.int32Value, at});
     }
     if (!isRoot) return;
+    root.offset = recordAt;
     root.kind = NrbfReader::RootKind::Class;
     root.className = meta.name;
     if (meta.libraryId) root.libraryName = libraries_.at(*meta.libraryId);
@@ -426,6 +434,7 @@ class Parser {
   size_t pos_ = 0;
   int32_t rootId_ = 0;
   std::optional<NrbfReader::Root> root_;
+  size_t recordStart_ = 0;  // of the value record being read
   std::map<int32_t, std::string> libraries_;
   std::map<int32_t, std::shared_ptr<ClassMeta>> classes_;
   std::set<int32_t> objectIds_;

@@ -22,12 +22,14 @@ class NrbfReader {
     std::string name;
     bool isInt32 = false;  // a primitive Int32, inline or as a typed primitive record
     int32_t int32Value = 0;
+    size_t offset = 0;     // of the member's value in the message
   };
   struct Root {
     RootKind kind = RootKind::Class;
     std::string className;    // for classes
     std::string libraryName;  // for classes of a declared library; empty for system classes
     std::vector<Member> members;
+    size_t offset = 0;        // of the root object's record in the message
   };
   struct Result {
     std::optional<Root> root;  // set when the message was read

@@ -41,18 +41,22 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-// Writes and syncs the whole file; on failure the partial file is removed.
-bool WriteDurably(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
+// Creates a temporary file of its own beside path (so writers running at once never share
+// one), writes and syncs the whole record into it and gives its name; on failure the
+// partial file is removed and the name is empty.
+std::string WriteTempDurably(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  std::string temp = path + SaveLoadManager::kTempInfix + "XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    error = "cannot create " + path + ": " + ErrnoText();
-    return false;
+    error = "cannot create a temporary file beside " + path + ": " + ErrnoText();
+    return {};
   }
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  if (!written) error = "cannot write " + path + ": " + ErrnoText();
-  if (::close(fd) != 0 && written) error = "cannot write " + path + ": " + ErrnoText();
-  if (!error.empty()) ::unlink(path.c_str());
-  return error.empty();
+  const bool written = ::fchmod(fd, kFileMode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  if (!written) error = "cannot write " + temp + ": " + ErrnoText();
+  if (::close(fd) != 0 && written) error = "cannot write " + temp + ": " + ErrnoText();
+  if (error.empty()) return temp;
+  ::unlink(temp.c_str());
+  return {};
 }
 
 // Makes the rename itself durable.
@@ -65,12 +69,19 @@ void SyncFolder(const std::string& path) {
   ::close(fd);
 }
 
+// Opened without waiting, so that a pipe or a device at the path is refused instead of
+// blocking the game or reading without end.
 bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0) {
     error = "cannot open the file: " + ErrnoText();
     if (fd >= 0) ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    ::close(fd);
     return false;
   }
   if (info.st_size > kMaxFileBytes) {
@@ -118,9 +129,9 @@ SaveLoadManager::Result SaveLoadManager::LoadData() {
 }
 
 SaveLoadManager::Result SaveLoadManager::WriteFile(const std::string& path, const GameData& data) {
-  const std::string temp = path + kTempSuffix;
   std::string error;
-  if (!WriteDurably(temp, GameDataMessage::Encode(data), error)) return {Status::WriteFailed, std::nullopt, error};
+  const std::string temp = WriteTempDurably(path, GameDataMessage::Encode(data), error);
+  if (temp.empty()) return {Status::WriteFailed, std::nullopt, error};
   if (BeforeReplaceHook()) BeforeReplaceHook()();
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const std::string why = ErrnoText();
@@ -131,8 +142,23 @@ SaveLoadManager::Result SaveLoadManager::WriteFile(const std::string& path, cons
   return {};
 }
 
+namespace {
+// Tells "nothing there" apart from what else can stand at the path, so that a reader hears
+// what is wrong: a folder, a folder it may not enter, a loop of links, a name too long.
+std::optional<SaveLoadManager::Result> CheckPath(const std::string& path) {
+  using Status = SaveLoadManager::Status;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return Failure(Status::NoFile, path, "no such file");
+    return Failure(Status::Unreadable, path, "cannot reach the file: " + ErrnoText());
+  }
+  if (S_ISDIR(info.st_mode)) return Failure(Status::Unreadable, path, "is a folder, not a save file");
+  return std::nullopt;
+}
+}  // namespace
+
 SaveLoadManager::Result SaveLoadManager::ReadFile(const std::string& path) {
-  if (!Application::FileExists(path)) return Failure(Status::NoFile, path, "no such file");
+  if (auto problem = CheckPath(path)) return *problem;
   std::vector<uint8_t> bytes;
   std::string error;
   if (!ReadAll(path, bytes, error)) return Failure(Status::Unreadable, path, error);

@@ -1,6 +1,6 @@
 #pragma once
 // Keeps one GameData record in the file "RaceGameData" of the persistent data folder.
-// A write goes to a temporary file in the same folder, is flushed to disk and then renamed
+// A write goes to a temporary file of its own in the same folder, is flushed to disk and then renamed
 // over the old file, so a crash mid-write leaves the previous record intact.
 #include "persistence/GameData.h"
 
@@ -14,7 +14,9 @@ class SaveLoadManager {
  public:
   static constexpr const char* fileName = "RaceGameData";
   static constexpr const char* kNoFileMessage = "No Data File Saved";
-  static constexpr const char* kTempSuffix = ".tmp";  // the file being written beside the record
+  // Temporary files being written beside the record are named fileName + kTempInfix + six
+  // characters unique to the writer.
+  static constexpr const char* kTempInfix = ".tmp.";
 
   enum class Status {
     Ok,

@@ -30,13 +30,13 @@ using sky::Vector3;
 constexpr float kWalk = 2;  // seconds of "Vertical" held at 1
 
 struct HeroAndRig {
-  HeroAndRig() {
+  explicit HeroAndRig(float groundSize = 80) {
     RegisterAllComponents();  // as the game does at start-up
     world.engine().AddModule(std::make_unique<sky::Input>());
     sky::SceneObject* ground = world.Create("Ground");
     ground->SetLayer(sky::Layers::NameToLayer("Ground"));
     ground->transform().SetPosition({0, -0.5f, 0});
-    ground->AddComponent<sky::BoxCollider>()->size = {80, 1, 80};
+    ground->AddComponent<sky::BoxCollider>()->size = {groundSize, 1, groundSize};
     hero = world.scene().Instantiate(sky::TemplateRef("hero/Hero.json"));
     rig = world.scene().Instantiate(sky::TemplateRef("camera/CameraRig.json"));
     cam = rig->GetComponent<CameraManager>();
@@ -90,6 +90,39 @@ TEST(CameraFollowsHero, APillarBehindTheHeroPullsTheCameraIn) {
   pillar->AddComponent<sky::BoxCollider>()->size = {1, 4, 1};
   w.world.RunFor(2, sky::Time::kFixedStep);
   EXPECT_NEAR(w.cam->cameraTrans->transform().localPosition().z, -2, 0.05f);
+}
+
+// The view tilts down with a falling hero (the fall drift follows twice the fall speed),
+// and only then: a hero on the ground does not fall, standing or walking.
+TEST(CameraFollowsHero, TheViewKeepsItsTiltOnTheGroundAndDipsInAFall) {
+  struct Case {
+    const char* name;
+    float seconds;
+    float vertical;   // "Vertical" held
+    float startHeight;  // metres above the ground
+    float minTilt, maxTilt;  // degrees the tilt changes by over the run
+  };
+  const Case cases[] = {
+      {"standing three minutes", 180, 0, 0, -1, 1},
+      {"walking thirty seconds", 30, 1, 0, -2, 2},
+      {"falling from 30 m", 1.5f, 0, 30, 3, 90},
+  };
+  constexpr float kFrame = 0.1f;  // five steps a frame: the drift is a per-step matter
+  for (const Case& c : cases) {
+    HeroAndRig w(/*groundSize=*/400);
+    w.hero->transform().SetPosition({0, c.startHeight, 0});
+    w.world.Frames(1, sky::Time::kFixedStep);
+    const float start = w.cam->tiltAngle;
+    sky::Input::Script().SetAxis("Vertical", c.vertical);
+    w.world.RunFor(c.seconds, kFrame);
+    sky::Input::Script().SetAxis("Vertical", 0);
+    const float change = w.cam->tiltAngle - start;
+    EXPECT_GE(change, c.minTilt) << c.name;
+    EXPECT_LE(change, c.maxTilt) << c.name;
+    if (c.vertical != 0) {
+      EXPECT_GT(w.heroPosition().z, 60) << c.name << ": the hero walked";
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/app/PlayerSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlatformEvents.h"
+#include "platform/input/DesktopCursor.h"
 
 namespace skyswing {
 namespace {
@@ -269,6 +270,64 @@ TEST(CameraManager, AFingerHeldStillKeepsTheRateUntilItIsLiftedOrCancelled) {
     EXPECT_EQ(rig.cam->x, 0) << c.name;
     EXPECT_EQ(rig.cam->y, 0) << c.name;
   }
+}
+
+// Counts the physics steps that run.
+struct StepCounter : sky::Component {
+  int steps = 0;
+  void OnStep() override { ++steps; }
+  static void Describe(sky::ComponentType<StepCounter>&) {}
+};
+
+// At 60 frames a second one frame in six runs no physics step; a touch phase lasts a frame.
+TEST(CameraManager, TouchesOfAFrameWithoutAStepReachTheNextStep) {
+  constexpr float kFrame = 1.0f / 60;
+  constexpr int kFramesPerStepless = 6;  // 60 frames and 50 steps a second
+  struct Case {
+    const char* name;
+    void (*inSteplessFrame)();
+    void (*inNextFrame)();
+    float expectedX;  // the look input once a step has run
+  };
+  const Case cases[] = {
+      {"lifted", [] { sky::Input::Script().EndTouch(1); }, [] {}, 0},
+      {"moved, then still", [] { sky::Input::Script().MoveTouch(1, {630, 800}); }, [] {}, 0.1f * 30},
+      {"moved, then moved on", [] { sky::Input::Script().MoveTouch(1, {630, 800}); },
+       [] { sky::Input::Script().MoveTouch(1, {640, 800}); }, 0.1f * 40},  // both frames' movement
+  };
+  for (const Case& c : cases) {
+    CameraRig rig;
+    auto* counter = rig.world.Create("Counter")->AddComponent<StepCounter>();
+    rig.Start();
+    auto frame = [&] {
+      const int before = counter->steps;
+      rig.world.Frames(1, kFrame);
+      return counter->steps - before;
+    };
+    sky::Input::Script().BeginTouch(1, {500, 800});
+    int sinceStepless = 0;
+    for (int i = 0; i < 2 * kFramesPerStepless && frame() != 0; ++i) {
+    }
+    for (float px = 520; ++sinceStepless < kFramesPerStepless; px += 20) {
+      sky::Input::Script().MoveTouch(1, {px, 800});  // 520 .. 600
+      ASSERT_GT(frame(), 0) << c.name;
+    }
+    ASSERT_FLOAT_EQ(rig.cam->x, 2) << c.name;  // 20 px in the last frame
+    c.inSteplessFrame();
+    ASSERT_EQ(frame(), 0) << c.name << ": this frame was to run no step";
+    c.inNextFrame();
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_FLOAT_EQ(rig.cam->x, c.expectedX) << c.name;
+    EXPECT_EQ(rig.cam->y, 0) << c.name;
+  }
+}
+
+TEST(CameraManager, TheDesktopMouseIsWantedForLookingWhileTheCameraIsActive) {
+  CameraRig rig(sky::RuntimePlatform::Editor);
+  rig.Start();
+  EXPECT_TRUE(sky::DesktopCursor::wanted());
+  rig.root->SetActive(false);
+  EXPECT_FALSE(sky::DesktopCursor::wanted());
 }
 
 TEST(CameraManager, OnlyTheFirstFingerTurnsTheCamera) {

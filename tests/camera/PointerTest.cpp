@@ -119,7 +119,7 @@ TEST(Pointer, ANewTargetTurnsTheArrowOverSeveralFrames) {
   EXPECT_LT(w.offAim(), 0.01f);
 }
 
-TEST(Pointer, ATargetStraightAboveOrBelowLeavesTheArrowAsItIs) {
+TEST(Pointer, ATargetExactlyTenUnitsAboveLeavesTheArrowAsItIs) {
   PointerWorld w;
   const Quaternion turned = Quaternion::Euler(0, 40, 0);
   w.arrow->transform().SetRotation(turned);
@@ -127,9 +127,28 @@ TEST(Pointer, ATargetStraightAboveOrBelowLeavesTheArrowAsItIs) {
   w.pointer->target = w.objective;
   w.world.Frames(10);
   EXPECT_LT(Quaternion::Angle(w.arrow->transform().rotation(), turned), 1e-3f);
-  w.objective->transform().SetPosition({0, -3, 0});  // straight down: no heading
-  w.world.Frames(10);
-  EXPECT_LT(Quaternion::Angle(w.arrow->transform().rotation(), turned), 1e-3f);
+}
+
+TEST(Pointer, ATargetStraightBelowTurnsTheArrowDownOverItsHeading) {
+  struct Case {
+    const char* name;
+    float targetY;  // the target right under (or over, by less than ten) the arrow
+  };
+  const Case cases[] = {{"below", -3}, {"above by less than ten", 4}};
+  for (const Case& c : cases) {
+    PointerWorld w;
+    const Quaternion turned = Quaternion::Euler(0, 40, 0);
+    w.arrow->transform().SetRotation(turned);
+    const Vector3 heading = w.forward();
+    w.objective->transform().SetPosition({0, c.targetY, 0});
+    w.pointer->target = w.objective;
+    w.world.Frames(1);
+    EXPECT_GT(Quaternion::Angle(w.arrow->transform().rotation(), turned), 1) << c.name;
+    w.world.RunFor(kSettle);
+    EXPECT_LT(w.offAim(), 0.01f) << c.name;
+    // Pitched straight over: the top of the arrow faces where its nose did.
+    EXPECT_LT(Vector3::Angle(w.arrow->transform().up(), heading), 0.1f) << c.name;
+  }
 }
 
 TEST(Pointer, ALostTargetStopsTheTurn) {

@@ -5,6 +5,7 @@
 #include "HeroWorld.h"
 #include "combat/CombatHandler.h"
 #include "combat/Health.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace skyswing {
 namespace {
@@ -34,6 +35,47 @@ TEST(InputHandler, StartUpAssemblesThePlayer) {
   EXPECT_EQ(w.movement().ih.get(), &ih);
   EXPECT_EQ(w.movement().rb.get(), &w.body());
   EXPECT_FALSE(w.anim().applyRootMotion);
+}
+
+TEST(InputHandler, EverySkinnedMeshOfThePlayerKeepsUpdatingOffScreen) {
+  HeroWorld w;
+  w.Camera();
+  w.Ground();
+  w.Hero({0, 0, 0});
+  sky::SceneObject* cape = w.world.Create("Cape", w.hero);
+  sky::SceneObject* hood = w.world.Create("Hood", cape);
+  hood->SetActive(false);  // inactive meshes count too
+  auto* onHero = w.hero->AddComponent<sky::SkinnedMeshRenderer>();
+  auto* onCape = cape->AddComponent<sky::SkinnedMeshRenderer>();
+  auto* onHood = hood->AddComponent<sky::SkinnedMeshRenderer>();
+  auto* elsewhere = w.world.Create("Bystander")->AddComponent<sky::SkinnedMeshRenderer>();
+  w.Steps(1);
+  EXPECT_TRUE(onHero->updateWhenOffscreen);
+  EXPECT_TRUE(onCape->updateWhenOffscreen);
+  EXPECT_TRUE(onHood->updateWhenOffscreen);
+  EXPECT_FALSE(elsewhere->updateWhenOffscreen) << "only the player's meshes";
+}
+
+// The facing limit is strict: a direction exactly at the threshold is outside it.
+TEST(InputHandler, InAngleIsTrueOnlyStrictlyInsideTheThreshold) {
+  HeroWorld w;
+  w.Stage(30);
+  const Vector3 facing = w.hero->transform().forward();
+  struct Case {
+    float degrees;  // the direction's heading from the facing
+    float threshold;
+    bool inside;
+  } cases[] = {{49, 50, true}, {0, 50, true}, {51, 50, false}, {-51, 50, false}, {180, 50, false}};
+  for (const Case& c : cases) {
+    const Vector3 d = sky::Quaternion::Euler(0, c.degrees, 0) * facing;
+    EXPECT_EQ(w.input().InAngle(d, c.threshold), c.inside) << c.degrees;
+  }
+  for (float degrees : {50.0f, 20.0f, -35.0f}) {
+    const Vector3 d = sky::Quaternion::Euler(0, degrees, 0) * facing;
+    const float exactly = Vector3::Angle(facing, d);  // the threshold right at the direction
+    EXPECT_FALSE(w.input().InAngle(d, exactly)) << degrees;
+    EXPECT_TRUE(w.input().InAngle(d, exactly + 0.01f)) << degrees;
+  }
 }
 
 TEST(InputHandler, AHealthGivenInTheEditorIsKept) {

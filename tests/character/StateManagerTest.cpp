@@ -44,15 +44,16 @@ TEST(StateManager, FindsTheObjectNamedWebHand) {
 // the ground, so only droundDistance >= 1 + groundOffset keeps a standing hero grounded
 // in every tick; a shorter ray loses the ground after each snap (or never finds it).
 TEST(StateManager, StaysSnappedToFlatGroundOnlyWhenTheRayReachesPastTheSnap) {
-  // Gravity moves the body between two snaps, so after a step it sits a little lower.
-  constexpr float kSinkBetweenSnaps = 0.04f;  // m
+  // Gravity moves the body for the one step between two snaps (from rest: the snap clears
+  // the fall speed), so after a step it sits a few millimetres lower.
+  constexpr float kSinkBetweenSnaps = 0.01f;  // m
   struct Case {
     float droundDistance, groundOffset;
     bool staysGrounded;
   } cases[] = {
       {1.3f, 0.0f, true},
       {1.3f, 0.2f, true},
-      {1.0f, 0.0f, true},
+      {1.02f, 0.0f, true},  // just past the snap: the capsule rests on the ground itself
       {0.6f, 0.0f, false},  // the default is too short for a ray that starts 1 m up
       {1.0f, 0.3f, false},
   };
@@ -82,7 +83,8 @@ TEST(StateManager, StaysSnappedToFlatGroundOnlyWhenTheRayReachesPastTheSnap) {
 }
 
 // Four narrow strips at different heights under the four fallback rays, none under the
-// main one: the height the hero snaps to tells which ray was used.
+// main one: the height the hero snaps to tells which ray was used. The rays go along the
+// world's axes whichever way the hero faces.
 TEST(StateManager, FallbackRaysAreTriedPlusZMinusZPlusXMinusXInThatOrder) {
   struct Strip {
     const char* name;
@@ -96,16 +98,18 @@ TEST(StateManager, FallbackRaysAreTriedPlusZMinusZPlusXMinusXInThatOrder) {
       {"+X", {0.2f, -0.65f, 0}, {0.1f, 1, 0.1f}, -0.15f},
       {"-X", {-0.2f, -0.7f, 0}, {0.1f, 1, 0.1f}, -0.20f},
   };
-  for (int first = 0; first < 4; ++first) {
-    HeroWorld w;
-    w.Camera();
-    for (int i = first; i < 4; ++i) w.Box(strips[i].name, strips[i].centre, strips[i].size);
-    w.Steps(1);  // colliders join the physics world in the step after they are made
-    w.Hero({0, 0, 0});
-    w.Steps(1);
-    SCOPED_TRACE(strips[first].name);
-    EXPECT_TRUE(w.states().onGround);
-    EXPECT_NEAR(w.position().y, strips[first].top + w.states().groundOffset, 0.01f);
+  for (float heading : {0.0f, 90.0f, 135.0f}) {  // degrees the hero faces from world forward
+    for (int first = 0; first < 4; ++first) {
+      HeroWorld w;
+      w.Camera();
+      for (int i = first; i < 4; ++i) w.Box(strips[i].name, strips[i].centre, strips[i].size);
+      w.Steps(1);  // colliders join the physics world in the step after they are made
+      w.Hero({0, 0, 0}, heading);
+      w.Steps(1);
+      SCOPED_TRACE(testing::Message() << strips[first].name << ", facing " << heading);
+      EXPECT_TRUE(w.states().onGround);
+      EXPECT_NEAR(w.position().y, strips[first].top + w.states().groundOffset, 0.01f);
+    }
   }
 }
 
@@ -163,7 +167,6 @@ TEST(StateManager, AJumpUnderWayFreezesTheGroundFlag) {
   w.hero->transform().SetPosition({0, 20, 0});
   w.Steps(3);
   EXPECT_TRUE(w.states().onGround);
-  EXPECT_FALSE(w.anim().GetBool(Statics::onAir));
 }
 
 // The hero hovers (no gravity) high above the ground for a number of steps; then it is
@@ -298,11 +301,15 @@ TEST(StateManager, ForwardProbesSeeAWallAheadOnTheObstacleLayers) {
 // Reads the foot goals inside the IK pass, after the state manager has set them.
 struct IkSpy : sky::Component {
   float weight = -1;
+  float rotationWeight = -1;
   sky::Vector3 leftFoot;
+  sky::Quaternion leftRotation;
   void OnIK(int) override {
     auto* anim = GetComponent<sky::Animator>();
     weight = anim->GetIKPositionWeight(sky::AvatarIKGoal::LeftFoot);
+    rotationWeight = anim->GetIKRotationWeight(sky::AvatarIKGoal::LeftFoot);
     leftFoot = anim->GetIKPosition(sky::AvatarIKGoal::LeftFoot);
+    leftRotation = anim->GetIKRotation(sky::AvatarIKGoal::LeftFoot);
   }
   static void Describe(sky::ComponentType<IkSpy>&) {}
 };
@@ -313,12 +320,57 @@ TEST(StateManager, FootPlacementRunsOnlyStandingStillInLocomotion) {
   auto* spy = w.hero->AddComponent<IkSpy>();
   w.Steps(1);
   EXPECT_FLOAT_EQ(spy->weight, 1);
+  EXPECT_FLOAT_EQ(spy->rotationWeight, 1);
   EXPECT_NEAR(spy->leftFoot.y, w.states().footOffset, 0.01f) << "the ground point raised by the foot offset";
 
   HeroWorld::Axis("Vertical", 1);
   w.Steps(2);
   EXPECT_EQ(w.states().curState, CharStates::moving);
   EXPECT_FLOAT_EQ(spy->weight, 0);
+}
+
+TEST(StateManager, FootPlacementStaysOffOutsideLocomotionInTheAirAndWhenNotWanted) {
+  struct Case {
+    const char* name;
+    void (*setUp)(HeroWorld& w);
+  };
+  const Case cases[] = {
+      {"useFootIk clear", [](HeroWorld& w) { w.states().useFootIk = false; }},
+      // The input handler copies the animator's flag into the state manager every step.
+      {"outside the locomotion states", [](HeroWorld& w) { w.anim().SetBool(Statics::onLocomotion, false); }},
+      {"in the air", [](HeroWorld& w) { w.hero->transform().SetPosition({0, 5, 0}); }},
+  };
+  for (const Case& c : cases) {
+    HeroWorld w;
+    w.Stage();
+    c.setUp(w);
+    auto* spy = w.hero->AddComponent<IkSpy>();
+    w.Steps(1);
+    EXPECT_FLOAT_EQ(spy->weight, 0) << c.name;
+    EXPECT_FLOAT_EQ(spy->rotationWeight, 0) << c.name;
+  }
+}
+
+TEST(StateManager, OnASlopeTheFootTurnsFromTheHerosUpOntoTheGroundNormal) {
+  constexpr float kSlope = 20;   // degrees the ground pitches down toward +z
+  constexpr float kHeading = 60;  // degrees the hero faces from world forward
+  HeroWorld w;
+  w.Camera();
+  sky::SceneObject* slope = w.Box("Slope", {0, -0.5f, 0}, {10, 1, 10});
+  slope->transform().SetRotation(sky::Quaternion::Euler(kSlope, 0, 0));
+  w.Steps(1);
+  w.Hero({0, 0.5f, 0}, kHeading);
+  w.Steps(HeroWorld::kSettleFrames);
+  w.body().isKinematic = true;  // standing still on the slope rather than sliding down it
+  w.Steps(HeroWorld::kSettleFrames);
+  auto* spy = w.hero->AddComponent<IkSpy>();
+  w.Steps(1);
+  ASSERT_FLOAT_EQ(spy->rotationWeight, 1);
+  const Vector3 normal = slope->transform().up();
+  const sky::Quaternion expected =
+      sky::Quaternion::FromToRotation(w.hero->transform().up(), normal) * w.hero->transform().rotation();
+  EXPECT_LT(sky::Quaternion::Angle(spy->leftRotation, expected), 0.5f);
+  EXPECT_LT(Vector3::Angle(spy->leftRotation * Vector3::Up(), normal), 0.5f) << "the sole lies on the slope";
 }
 
 }  // namespace

@@ -101,6 +101,23 @@ TEST(Health, AHitReactsPlaysThePunchAndTheHitEffectWhereItLands) {
   EXPECT_EQ(w.HealthBar(), 0) << "only the player's health reaches the bar";
 }
 
+TEST(Health, TwoHitsInOneStepMoveTheOneHitEffectToTheSecondPointAndRestartIt) {
+  CombatWorld w;
+  Health* a = w.Enemy("A", {0, 0, 0});
+  Health* b = w.Enemy("B", {4, 0, 0});
+  w.Steps(1);
+  a->TakeDamage(20, {0, 1, 0.3f});
+  w.Steps(3);
+  sky::ParticleSystem* effect = w.effects->hitEffect.effect.get();
+  ASSERT_NE(effect, nullptr);
+  a->TakeDamage(20, {0, 1, 0.3f});
+  b->TakeDamage(20, {4, 1, 0.3f});
+  EXPECT_EQ(w.effects->hitEffect.effect.get(), effect) << "still the one copy";
+  EXPECT_EQ(effect->transform().position(), Vector3(4, 1, 0.3f));
+  EXPECT_TRUE(effect->isPlaying());
+  EXPECT_NEAR(effect->time(), 0, 1e-6f);
+}
+
 // The strike: 20 for every collider on the target layer within 0.7 m of the point 1 m
 // up and 1 m ahead of the attacker, triggers included, one camera kick each.
 struct StrikeCase {
@@ -194,6 +211,7 @@ TEST(Health, ALeaderStopsSensingFallsItsOwnWayLeavesItsGroupAndStays) {
   point->AddComponent<EnemyPoint>();
   Health* leader = w.Enemy("Leader", {12, 0, 0}, 20, point);
   leader->commander = true;
+  sky::Handle<sky::MinimapMarker> minimapDot(leader->gameObject().AddComponent<sky::MinimapMarker>());
   sky::SceneObject* detection = w.world.Create("Detection", &leader->gameObject());
   auto* sphere = detection->AddComponent<sky::SphereCollider>();
   sphere->isTrigger = true;
@@ -204,7 +222,6 @@ TEST(Health, ALeaderStopsSensingFallsItsOwnWayLeavesItsGroupAndStays) {
   sky::Handle<sky::SightSensor> sensor(detection->GetComponent<sky::SightSensor>());
   sky::Handle<sky::SphereCollider> sphereHandle(sphere);
 
-  sky::Handle<sky::MinimapMarker> mapDot(leader->gameObject().AddComponent<sky::MinimapMarker>());
   leader->TakeDamage(30, {12, 1, 0});
   w.Steps(1);
 
@@ -220,11 +237,14 @@ TEST(Health, ALeaderStopsSensingFallsItsOwnWayLeavesItsGroupAndStays) {
   EXPECT_EQ(marker->transform().position(), Vector3(12, 0, 1));
   EXPECT_TRUE(w.effects->interogationEffect.effect->isPlaying());
   sky::Handle<sky::SceneObject> body(&leader->gameObject());
-  EXPECT_TRUE(mapDot->shown());
   sky::Time::SetTimeScale(1);  // the player closes the group's instruction
-  w.RunFor(6);
+  w.RunFor(3.9f);
+  ASSERT_TRUE(minimapDot);
+  EXPECT_FALSE(minimapDot->removed());
+  w.RunFor(0.2f);
+  EXPECT_FALSE(minimapDot) << "off the minimap 4 s after death";
+  w.RunFor(2);
   EXPECT_TRUE(body);
-  EXPECT_FALSE(mapDot) << "the body stays, its marker removed";
 }
 
 TEST(Health, ThePlayerLosesFourSecondsAfterTheKillingBlow) {

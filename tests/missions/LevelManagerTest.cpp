@@ -57,7 +57,7 @@ TEST_F(LevelManagerTest, ADirectStartPlaysTheScenesStartLevelAndAStartFromTheMen
   Build(kObjects, kLevels, /*startLevel*/ 2);
   EXPECT_EQ(manager->Current, 2) << "SessionStatus 0: the scene was started directly";
   EXPECT_EQ(GameManager::Instance().CurrentLevel, 2);
-  EXPECT_EQ(LevelManager::Instance(), manager);
+  EXPECT_EQ(LevelManager::Instance.get(), manager);
 
   world.engine().SwapScene(std::make_unique<sky::Scene>());
   GameManager::Instance().CurrentLevel = 3;
@@ -387,14 +387,14 @@ TEST_F(LeavingALevelTest, RetryReloadsTheSameSceneAndMainMenuLoadsTheMenu) {
 TEST(LevelManagerInstance, IsTheLatestCreated) {
   sky::test::EngineFixture world;
   auto* first = world.Create("Level A")->AddComponent<LevelManager>();
-  EXPECT_EQ(LevelManager::Instance(), first);
+  EXPECT_EQ(LevelManager::Instance.get(), first);
   EXPECT_FALSE(first->swingZone);
   sky::SceneObject* b = world.Create("Level B");
   auto* second = b->AddComponent<LevelManager>();
-  EXPECT_EQ(LevelManager::Instance(), second);
+  EXPECT_EQ(LevelManager::Instance.get(), second);
   world.scene().Destroy(b);
   world.Frames(1);
-  EXPECT_EQ(LevelManager::Instance(), nullptr);
+  EXPECT_EQ(LevelManager::Instance.get(), nullptr);
 }
 
 TEST(HideDialogueEventTest, HandlersSubscribeAndUnsubscribe) {

@@ -88,8 +88,6 @@ TEST(AddVelocityASB, AdditiveDirectionGrowsByOneFacingPerEntry) {
     ExpectNear(rig.movement->overrideDirection, {float(entry), 0, 0});
     rig.Go("back");
   }
-  auto behaviours = rig.anim->GetBehaviours<AddVelocityASB>();
-  ASSERT_FALSE(behaviours.empty());
 }
 
 TEST(AddVelocityASB, ExitPushUsesTheForceItselfAndTheDirectionAsSet) {
@@ -115,6 +113,22 @@ TEST(AddVelocityASB, ActsOnlyForThePlayerWithAMovementComponent) {
   noMovement.Go("dash");
   noMovement.Go("back");
   EXPECT_EQ(noMovement.anim->GetCurrentAnimatorStateInfo(0).IsName("Idle"), true);
+}
+
+// The direction follows the facing on every entry before the player is looked for, so a
+// behaviour on another character's animator keeps growing its additive direction too.
+TEST(AddVelocityASB, TheDirectionIsUpdatedEvenForACharacterThatIsNotThePlayer) {
+  Rig notPlayer(/*isPlayer=*/false, true, 90);
+  AddVelocityASB* additive = nullptr;
+  for (AddVelocityASB* b : notPlayer.anim->GetBehaviours<AddVelocityASB>())
+    if (b->additive) additive = b;
+  ASSERT_NE(additive, nullptr);
+  for (int entry = 1; entry <= 2; ++entry) {
+    notPlayer.Go("additive");
+    ExpectNear(additive->direction, {float(entry), 0, 0});
+    notPlayer.Go("back");
+  }
+  EXPECT_FALSE(notPlayer.movement->overrideForces);
 }
 
 TEST(ChangeBoolASB, RootMotionStateHandsMovementToTheClipWithTheColliderOff) {

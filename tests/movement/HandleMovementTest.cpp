@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../character/HeroWorld.h"
 
 namespace skyswing {
@@ -169,19 +171,30 @@ TEST(HandleMovement, ASharpTurnWhileRunningPlaysRunToStop) {
   EXPECT_FALSE(w.anim().GetBool(Statics::special)) << "cleared 0.4 s later";
 }
 
-// With the dot test a reversal would be the sharp turn, but facing more than 50° away
-// from the move direction already stops the run (the angle check), so it never plays.
-TEST(HandleMovement, WithTheDotTestAReversalStopsTheRunBeforeItCountsAsSharp) {
+// With the dot test a sharp turn is a move direction against the previous one. Facing
+// straight ahead, input swings from 60° left (too far from the facing to run, so no check)
+// to 40° right: the hero, turned only a few degrees, may run again, and the two
+// directions are 100° apart.
+TEST(HandleMovement, WithTheDotTestAMoveDirectionAgainstThePreviousOneIsASharpTurn) {
   HeroWorld w;
   w.Stage();
   w.movement().doAngleCheck = true;
+  ASSERT_TRUE(w.movement().useDot);
   HeroWorld::Button("Fire3", true);
-  HeroWorld::Axis("Vertical", 1);
-  w.RunFor(1);
-  HeroWorld::Axis("Vertical", -1);
+  w.Steps(1);  // running is wanted from now on (the walk flag lags a step)
+  HeroWorld::Axis("Horizontal", -0.866f);
+  HeroWorld::Axis("Vertical", 0.5f);
   w.Steps(1);
-  EXPECT_FALSE(w.states().run);
-  EXPECT_FALSE(w.anim().GetBool(Statics::special));
+  ASSERT_FALSE(w.anim().GetBool(Statics::special));
+  const sky::Quaternion before = w.hero->transform().rotation();
+  HeroWorld::Axis("Horizontal", 0.643f);  // 40° right: within 50° of the facing
+  HeroWorld::Axis("Vertical", 0.766f);
+  w.Steps(1);
+  ASSERT_TRUE(w.states().run);
+  EXPECT_TRUE(w.anim().GetBool(Statics::special));
+  EXPECT_EQ(w.anim().GetInteger(Statics::specialType), Statics::runToStop);
+  EXPECT_NEAR(sky::Quaternion::Angle(before, w.hero->transform().rotation()), 0, 1e-3f) << "no turn in that step";
+  EXPECT_GT(Vector3::Dot(w.movement().prevDir, w.states().moveDirection), 0.99f) << "the new direction is kept";
 }
 
 TEST(HandleMovement, WithTheDefaultsNoSharpTurnSpecialIsPlayed) {
@@ -207,6 +220,7 @@ TEST(HandleMovement, VelocityOverrideLastsUntilItsTimerExceedsItsLife) {
       {0.05f, true, 3},
       {0.15f, true, 8},
       {0.0f, false, 1},
+      {0.04f, false, 3},  // after two steps the timer equals life: not over yet
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "life " << c.life << ", clamp " << c.clampAtEnd);
@@ -242,6 +256,69 @@ TEST(HandleMovement, ANewOverrideReplacesTheRunningOneAndRestartsItsTimer) {
   w.Steps(1);
   EXPECT_NEAR(w.body().velocity.z, 2, 1e-3f);
   EXPECT_NEAR(w.body().velocity.x, 0, 1e-3f);
+}
+
+TEST(HandleMovement, InCombatMoveInputTurnsTheHeroButDoesNotWalkIt) {
+  HeroWorld w;
+  w.Stage(90);
+  w.anim().SetBool(Statics::onCombat, true);
+  HeroWorld::Axis("Vertical", 1);
+  w.RunFor(2);
+  ASSERT_TRUE(w.states().onCombat);
+  ASSERT_TRUE(w.states().onLocomotion);
+  EXPECT_LT(HorizontalSpeed(w.body()), 0.05f);
+  EXPECT_LT(Vector3::Distance(HeroWorld::Flat(w.position()), Vector3::Zero()), 0.05f);
+  EXPECT_GT(w.hero->transform().forward().z, 0.99f) << "turned toward the input";
+}
+
+// The published critically damped smoother (the animator's damped float), one step.
+float Damped(float current, float target, float& velocity, float smoothTime, float dt) {
+  const float omega = 2 / smoothTime, x = omega * dt;
+  const float e = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
+  const float change = current - target, temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * e;
+  return target + (change + temp) * e;
+}
+
+TEST(HandleMovement, TheLocomotionFloatsFollowTheLocalMoveDirectionOverATenthOfASecond) {
+  struct Case {
+    const char* name;
+    float heading;  // degrees the hero is placed facing; the input is world forward
+  };
+  const Case cases[] = {{"ahead", 0}, {"to the left of the facing", 90}};
+  constexpr float kSmoothing = 0.1f;  // seconds
+  for (const Case& c : cases) {
+    HeroWorld w;
+    w.Stage(c.heading);
+    w.RunFor(2);  // the floats settle at rest (the hero's drop onto the yard moved them)
+    ASSERT_NEAR(w.anim().GetFloat(Statics::vertical), 0, 1e-6f) << c.name;
+    ASSERT_NEAR(w.anim().GetFloat(Statics::horizontal), 0, 1e-6f) << c.name;
+    // The move direction in the hero's frame, as it stands before its first turn.
+    const Vector3 local = w.hero->transform().InverseTransformDirection(Vector3::Forward());
+    ASSERT_GT(std::fabs(c.heading == 0 ? local.z : local.x), 0.8f) << c.name;
+    HeroWorld::Axis("Vertical", 1);
+    w.Steps(1);
+    float hVelocity = 0, vVelocity = 0;
+    EXPECT_NEAR(w.anim().GetFloat(Statics::horizontal), Damped(0, local.x, hVelocity, kSmoothing, HeroWorld::kStep),
+                1e-4f)
+        << c.name;
+    EXPECT_NEAR(w.anim().GetFloat(Statics::vertical), Damped(0, local.z, vVelocity, kSmoothing, HeroWorld::kStep),
+                1e-4f)
+        << c.name;
+  }
+}
+
+// With its capsule off nothing physical stops the hero at the wall: only the probe does.
+TEST(HandleMovement, AWallSeenAheadStopsTheHeroEvenWhereNothingElseWould) {
+  HeroWorld w;
+  w.Stage();
+  w.states().capCollider->SetEnabled(false);
+  w.Box("Wall", {0, 1, 2.15f}, {4, 2, 0.3f}, "Obstical");
+  HeroWorld::Axis("Vertical", 1);
+  w.RunFor(3);
+  EXPECT_TRUE(w.states().obsticleForward);
+  EXPECT_LT(w.position().z, 2.0f - 0.3f) << "stopped with the wall in the probe's reach";
+  EXPECT_LT(HorizontalSpeed(w.body()), 0.05f);
 }
 
 }  // namespace

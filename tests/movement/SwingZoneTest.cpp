@@ -68,7 +68,7 @@ TEST(SwingZone, WithoutALevelManagerAZoneDoesNothing) {
   w.Steps(2);
   player->transform().SetPosition({0, 0, 0});
   w.Steps(2);  // no level manager to tell: nothing happens, nothing breaks
-  EXPECT_EQ(LevelManager::Instance(), nullptr);
+  EXPECT_EQ(LevelManager::Instance.get(), nullptr);
 }
 
 // In a zone, swing after swing without touching the ground: each release is followed,

@@ -172,13 +172,18 @@ TEST(GameDataMessage, MalformedMessagesNameWhatIsWrong) {
   for (int i = 0; i < 10000; ++i) deep.Byte(0x10).Int32(i + 10).Int32(1);
   NrbfBuilder version;
   version.Byte(0x00).Int32(1).Int32(-1).Int32(2).Int32(0).End();
+  NrbfBuilder wrapped;  // a library name whose 5-byte length is 2^32: it must not read as 0
+  wrapped.Header().Byte(0x0C).Int32(2).Byte(0x80).Byte(0x80).Byte(0x80).Byte(0x80).Byte(0x10);
+  wrapped.Int32Class(1, "GameData", kMembers, 2);
+  for (size_t i = 0; i < kMembers.size(); ++i) wrapped.Int32(0);
+  wrapped.End();
   NrbfBuilder nulls;
   nulls.Header().Byte(0x10).Int32(1).Int32(2).Byte(0x0D).Byte(3).End();
 
   const std::pair<NrbfBuilder, const char*> cases[] = {
-      {gameData({"balance", "maxBalance", "levelsUnlocked", "unlockedSoldier"}), "no member 'selectedSoldier'"},
-      {gameData({"balance", "balance", "maxBalance", "levelsUnlocked", "unlockedSoldier", "selectedSoldier"}), "twice"},
-      {stringMember, "'balance' of GameData is not an Int32"},
+      {gameData({"balance", "maxBalance", "levelsUnlocked", "unlockedSoldier"}), "at byte 24: GameData has no member 'selectedSoldier'"},
+      {gameData({"balance", "balance", "maxBalance", "levelsUnlocked", "unlockedSoldier", "selectedSoldier"}), "at byte 136: GameData has the member 'balance' twice"},
+      {stringMember, "at byte 121: the member 'balance' of GameData is not an Int32"},
       {trailing, "1 bytes follow the end"},
       {noLibrary, "library 2"},
       {noRoot, "root object 4"},
@@ -186,6 +191,7 @@ TEST(GameDataMessage, MalformedMessagesNameWhatIsWrong) {
       {deep, "nested"},
       {version, "version 2.0"},
       {nulls, "overruns"},
+      {wrapped, "the length of the library name is out of range"},
   };
   for (const auto& [b, expected] : cases) {
     const auto decoded = GameDataMessage::Decode(b.bytes);

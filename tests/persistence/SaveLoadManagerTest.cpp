@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,7 +31,15 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-class SaveLoadManagerTest : public test::DataFolderTest {};
+class SaveLoadManagerTest : public test::DataFolderTest {
+ protected:
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
 
 TEST_F(SaveLoadManagerTest, TheFileIsRaceGameDataInTheDataFolderFormedEachTime) {
   EXPECT_EQ(SaveLoadManager::FilePath(), Folder() + "/RaceGameData");
@@ -58,7 +67,7 @@ TEST_F(SaveLoadManagerTest, SaveThenLoadGivesTheSameRecord) {
   const auto loaded = SaveLoadManager::LoadData();
   ASSERT_TRUE(loaded.ok()) << loaded.error;
   EXPECT_EQ(*loaded.data, d);
-  EXPECT_FALSE(std::filesystem::exists(SaveLoadManager::FilePath() + SaveLoadManager::kTempSuffix));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{SaveLoadManager::fileName});
 }
 
 TEST_F(SaveLoadManagerTest, NoFileGivesNoneAndLogsIt) {
@@ -109,7 +118,7 @@ TEST_F(SaveLoadManagerTest, KillingTheWriterBeforeTheRenameKeepsTheOldRecord) {
   ASSERT_TRUE(loaded.ok()) << loaded.error;
   EXPECT_EQ(*loaded.data, old);
 
-  // The next write replaces the abandoned temporary file.
+  // The next write goes through beside the abandoned temporary file.
   ASSERT_TRUE(SaveLoadManager::SaveDate(GameData{6, 6, 6, 6, 6}).ok());
   EXPECT_EQ(SaveLoadManager::LoadData().data, (GameData{6, 6, 6, 6, 6}));
 }
@@ -120,6 +129,48 @@ TEST_F(SaveLoadManagerTest, AFolderThatCannotBeWrittenIsAnError) {
   const auto saved = SaveLoadManager::WriteFile(file + "/RaceGameData", GameData{});
   EXPECT_EQ(saved.status, Status::WriteFailed);
   EXPECT_NE(saved.error.find("plain-file/RaceGameData"), std::string::npos) << saved.error;
+}
+
+TEST_F(SaveLoadManagerTest, WritersAtOnceNeverLeaveAReaderAnIncompleteRecord) {
+  constexpr int kWriters = 3;
+  constexpr int kWritesEach = 150;
+  ASSERT_TRUE(SaveLoadManager::SaveDate(GameData{0, 0, 0, 0, 0}).ok());
+  std::vector<pid_t> writers;
+  for (int w = 1; w <= kWriters; ++w) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool allOk = true;
+      for (int i = 0; i < kWritesEach; ++i) allOk = SaveLoadManager::SaveDate(GameData{w, w, w, w, i}).ok() && allOk;
+      _exit(allOk ? 0 : 1);
+    }
+    writers.push_back(child);
+  }
+  int reads = 0;
+  int bad = 0;
+  std::string firstError;
+  for (bool running = true; running; ++reads) {
+    running = false;
+    for (pid_t child : writers) running = running || waitpid(child, nullptr, WNOHANG) == 0;
+    const auto loaded = SaveLoadManager::ReadFile(SaveLoadManager::FilePath());
+    if (loaded.ok()) continue;
+    if (bad++ == 0) firstError = loaded.error;
+  }
+  EXPECT_EQ(bad, 0) << "of " << reads << " reads; the first: " << firstError;
+  for (pid_t child : writers) {
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{SaveLoadManager::fileName});
+}
+
+TEST_F(SaveLoadManagerTest, AFailedReplaceRemovesItsTemporaryFile) {
+  // A folder with something inside where the record should be: the rename cannot replace it.
+  std::filesystem::create_directories(dir.path() / SaveLoadManager::fileName / "inside");
+  const auto saved = SaveLoadManager::SaveDate(GameData{1, 2, 3, 4, 5});
+  EXPECT_EQ(saved.status, Status::WriteFailed);
+  EXPECT_NE(saved.error.find("cannot replace"), std::string::npos) << saved.error;
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{SaveLoadManager::fileName});
 }
 
 }  // namespace

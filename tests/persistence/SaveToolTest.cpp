@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
+#include <vector>
 
 namespace sky {
 namespace {
@@ -74,17 +78,30 @@ TEST_F(SaveToolTest, ReadExitCodesTellWhatIsWrong) {
   std::ofstream(otherFile, std::ios::binary).write(reinterpret_cast<const char*>(other.bytes.data()),
                                                    static_cast<std::streamsize>(other.bytes.size()));
   std::ofstream(junkFile) << "not a save file";
+  const std::string pipe = (dir / "pipe").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string loop = (dir / "loop").string();
+  std::filesystem::create_symlink(loop, loop);
+  const std::string closed = (dir / "closed").string();
+  std::filesystem::create_directory(closed);
+  std::filesystem::permissions(closed, std::filesystem::perms::none);
 
-  const std::tuple<std::string, int, const char*> cases[] = {
+  std::vector<std::tuple<std::string, int, const char*>> cases = {
       {(dir / "missing").string(), 1, "no save file"},
+      {dir.path().string(), 2, "is a folder, not a save file"},
+      {loop, 2, "Too many levels of symbolic links"},
+      {(dir / std::string(300, 'n')).string(), 2, "File name too long"},
       {junkFile, 2, "serialization header"},
       {otherFile, 3, "not a GameData"},
+      {pipe, 2, "not a regular file"},  // refused at once, never waited on
   };
+  if (::geteuid() != 0) cases.push_back({closed + "/RaceGameData", 2, "Permission denied"});  // root enters any folder
   for (const auto& [file, code, message] : cases) {
     const ToolRun run = SaveTool({"read", file});
     EXPECT_EQ(run.exitCode, code) << file;
     EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
   }
+  std::filesystem::permissions(closed, std::filesystem::perms::owner_all);  // so the folder can be removed
 }
 
 TEST_F(SaveToolTest, BadArgumentsPrintTheUsage) {

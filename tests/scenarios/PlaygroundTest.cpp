@@ -2,6 +2,7 @@
 // offscreen driver, the input layer fed by a scripted timeline from content/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "GameStartup.h"
@@ -66,6 +67,20 @@ TEST_F(PlaygroundTest, StandingStillTheHeroStaysPut) {
   const sky::Json dump = Run("timelines/stand_still.json", 90);
   const sky::Vector3 start = PositionAt(dump, 0), end = PositionAt(dump, 89);
   EXPECT_LT(sky::Vector3::Distance(start, end), 0.1f);
+}
+
+TEST_F(PlaygroundTest, AHeroThatJumpsOffTheYardIsPutBackWhereItTookOff) {
+  // A jump at the yard's east edge (x = 40), 20 m/s forward: far more than the yard holds.
+  constexpr int kFrames = 840;
+  const sky::Json dump = Run("timelines/run_off_the_yard.json", kFrames);
+  float lowest = 0;
+  for (int f = 0; f < kFrames; ++f) lowest = std::min(lowest, PositionAt(dump, f).y);
+  EXPECT_LT(lowest, -15) << "the hero did not leave the yard";
+  const sky::Vector3 end = PositionAt(dump, kFrames - 1);
+  EXPECT_NEAR(end.y, 0, 0.1f);
+  EXPECT_LT(end.x, 39.5f) << "put back on the ground before the edge, not at a point of the jump";
+  EXPECT_GT(end.x, 34);
+  EXPECT_TRUE(dump["everyFrame"][kFrames - 1]["values"]["Hero/StateManager.onGround"].get<bool>());
 }
 
 }  // namespace

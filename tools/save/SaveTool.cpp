@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "       skyswing-save prefs DATA_DIR\n"
     "       skyswing-save leaderboard DATA_DIR\n"
     "write: stores one save record in FILE; unnamed fields keep their defaults (0, 9999999, 1, 1, 0).\n"
-    "read:  prints the record as one JSON object. Exit 0; 1 no file; 2 cannot be decoded; 3 not a GameData.\n"
+    "read:  prints the record as one JSON object. Exit 0; 1 no file; 2 cannot be read or decoded; 3 not a GameData.\n"
     "prefs: prints every key of the settings store in DATA_DIR as one JSON object.\n"
     "leaderboard: prints the score reports kept in DATA_DIR, oldest first, one JSON object a line.\n"
     "Bad arguments exit with 64.\n";

@@ -48,12 +48,22 @@ void EnemyAIController::OnStep() {
   // Colliders created with the scene reach the physics world in its first step, which
   // comes after the components' own: a look before that would see through walls.
   const bool physicsReady = stepsTaken_++ > 0;
-  if (!alerted_ && physicsReady && sensor && sensor->CanSee(*target_)) alerted_ = true;
+  if (!alerted_ && physicsReady && sensor && sensor->CanSee(*target_)) Alert();
   if (!alerted_) return UpdateSpeedParameter();
   const Vector3 toTarget = Flat(target_->transform().position() - transform().position());
   if (toTarget.Magnitude() <= fightingDistance + reachTolerance) Fight(toTarget, dt);
   else Chase(toTarget, dt);
   UpdateSpeedParameter();
+}
+
+void EnemyAIController::Alert() {
+  if (alerted_) return;
+  alerted_ = true;
+  const Vector3 here = transform().position();
+  for (EnemyAIController* other : scene().FindComponents<EnemyAIController>())
+    if (other != this && other->targetTag == targetTag && other->mode_ != Mode::Stopped &&
+        Vector3::Distance(other->transform().position(), here) <= alertRadius)
+      other->alerted_ = true;
 }
 
 void EnemyAIController::Stop(bool forGood) {
@@ -113,6 +123,7 @@ void EnemyAIController::Describe(ComponentType<EnemyAIController>& t) {
       .Field("firstAttackDelay", &EnemyAIController::firstAttackDelay)
       .Field("turnSpeed", &EnemyAIController::turnSpeed)
       .Field("repathDistance", &EnemyAIController::repathDistance)
+      .Field("alertRadius", &EnemyAIController::alertRadius)
       .Field("attackTrigger", &EnemyAIController::attackTrigger)
       .Field("speedParameter", &EnemyAIController::speedParameter)
       .Field("deadParameter", &EnemyAIController::deadParameter)

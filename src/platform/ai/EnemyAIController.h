@@ -6,6 +6,7 @@
 // attackInterval seconds (the attack animation's own event lands the blow). While the
 // animator plays reactionState it is interrupted: it stands and the next attack waits a
 // full interval. It stops for good when its own animator or the target's says deadParameter.
+// The moment it first sees the target it calls the others within alertRadius, who hunt too.
 //
 // It talks to the rest only through the animator's parameters, the navigation agent and
 // the sensor, so any character made of those can use it.
@@ -33,6 +34,7 @@ class EnemyAIController : public Component {
   float firstAttackDelay = 0.4f;  // s from coming into reach to the first attack
   float turnSpeed = 540;          // degrees per second
   float repathDistance = 0.5f;    // m the target may move before the path is asked again
+  float alertRadius = 8;          // m within which the others join the hunt
   std::string attackTrigger = "attack";
   std::string speedParameter = "speed";  // float: the agent's ground speed, m/s
   std::string deadParameter = "isDead";  // bool, on both animators
@@ -41,6 +43,7 @@ class EnemyAIController : public Component {
 
   Mode mode() const { return mode_; }
   bool alerted() const { return alerted_; }
+  void Alert();  // hunts from now on, and calls the others within alertRadius
   SceneObject* target() const { return target_.get(); }
 
   void OnFirstFrame() override;

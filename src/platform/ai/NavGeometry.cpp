@@ -1,5 +1,6 @@
 #include "platform/ai/NavGeometry.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/physics/BoxCollider.h"
@@ -43,6 +44,17 @@ void AddMesh(NavGeometry& g, const Matrix4& m, const MeshCollider& mesh, bool ca
   }
 }
 
+// Whether the vertices added since `firstVertex` (floats) have a box that meets the bounds.
+bool Overlaps(const NavGeometry& g, size_t firstVertex, const NavMeshSettings& s) {
+  Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  for (size_t i = firstVertex; i + 2 < g.vertices.size(); i += 3) {
+    lo = {std::min(lo.x, g.vertices[i]), std::min(lo.y, g.vertices[i + 1]), std::min(lo.z, g.vertices[i + 2])};
+    hi = {std::max(hi.x, g.vertices[i]), std::max(hi.y, g.vertices[i + 1]), std::max(hi.z, g.vertices[i + 2])};
+  }
+  return lo.x <= s.boundsMax.x && hi.x >= s.boundsMin.x && lo.y <= s.boundsMax.y && hi.y >= s.boundsMin.y &&
+         lo.z <= s.boundsMax.z && hi.z >= s.boundsMin.z;
+}
+
 }  // namespace
 
 void NavGeometry::AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c, bool canWalk) {
@@ -69,17 +81,26 @@ void NavGeometry::AddBox(const Matrix4& m, const Vector3& center, const Vector3&
   }
 }
 
-NavGeometry NavGeometry::FromScene(const Scene& scene, LayerMask walkableLayers) {
+NavGeometry NavGeometry::FromScene(const Scene& scene, const NavMeshSettings& settings) {
   NavGeometry g;
   for (Collider* c : scene.FindComponents<Collider>()) {
-    if (!IsStaticSolid(*c)) continue;
-    const bool canWalk = walkableLayers.Contains(c->gameObject().layer());
+    if (!IsStaticSolid(*c) || settings.ignoredLayers.Contains(c->gameObject().layer())) continue;
+    const size_t firstVertex = g.vertices.size();
+    const size_t firstTriangle = g.walkable.size();
+    const bool canWalk = settings.walkableLayers.Contains(c->gameObject().layer());
     const Matrix4 m = c->transform().localToWorldMatrix();
     if (auto* box = dynamic_cast<BoxCollider*>(c)) g.AddBox(m, box->center, box->size, canWalk);
     else if (auto* mesh = dynamic_cast<MeshCollider*>(c)) AddMesh(g, m, *mesh, canWalk);
     else g.AddBox(m, c->center, RoundShapeSize(*c), canWalk);
+    if (settings.bounded() && !Overlaps(g, firstVertex, settings)) g.Truncate(firstVertex, firstTriangle);
   }
   return g;
+}
+
+void NavGeometry::Truncate(size_t vertexFloats, size_t triangleCount) {
+  vertices.resize(vertexFloats);
+  triangles.resize(triangleCount * 3);
+  walkable.resize(triangleCount);
 }
 
 }  // namespace sky

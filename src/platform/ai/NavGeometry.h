@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/ai/NavMeshSettings.h"
 #include "platform/scene/Layers.h"
 
 namespace sky {
@@ -21,8 +22,10 @@ struct NavGeometry {
   int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
   void AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c, bool canWalk);
   void AddBox(const Matrix4& localToWorld, const Vector3& center, const Vector3& size, bool canWalk);
+  void Truncate(size_t vertexFloats, size_t triangleCount);  // drops what was added after
 
-  static NavGeometry FromScene(const Scene& scene, LayerMask walkableLayers);
+  // Colliders on ignoredLayers are left out; with bounds, only those whose box meets them.
+  static NavGeometry FromScene(const Scene& scene, const NavMeshSettings& settings);
 };
 
 }  // namespace sky

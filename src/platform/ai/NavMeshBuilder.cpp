@@ -58,6 +58,14 @@ rcConfig MakeConfig(const NavGeometry& g, const NavMeshSettings& s) {
   cfg.detailSampleMaxError = cfg.ch * kDetailMaxErrorCells;
   rcCalcBounds(g.vertices.data(), g.vertexCount(), cfg.bmin, cfg.bmax);
   cfg.bmax[1] += s.agentHeight;  // headroom above the highest surface
+  if (s.bounded()) {
+    const float lo[3] = {s.boundsMin.x, s.boundsMin.y, s.boundsMin.z};
+    const float hi[3] = {s.boundsMax.x, s.boundsMax.y, s.boundsMax.z};
+    for (int i = 0; i < 3; ++i) {
+      cfg.bmin[i] = std::max(cfg.bmin[i], lo[i]);
+      cfg.bmax[i] = std::min(cfg.bmax[i], hi[i]);
+    }
+  }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   return cfg;
 }

@@ -24,7 +24,7 @@ constexpr float kTargetSearchRadius = 2;      // m around a target
 constexpr float kCollisionRangeRadii = 12;    // agent radii within which neighbours are avoided
 constexpr float kPathOptimisationRadii = 30;  // agent radii of path straightened ahead
 constexpr float kSeparationWeight = 2;
-constexpr unsigned char kAvoidanceQuality = 3;  // the finest of Detour's four presets
+constexpr unsigned char kAvoidanceQuality = 1;  // the second coarsest of Detour's four presets
 
 const float* F(const Vector3& v) { return &v.x; }
 Vector3 V(const float* f) { return {f[0], f[1], f[2]}; }
@@ -68,7 +68,7 @@ Navigation::~Navigation() {
 Status Navigation::Build(const NavMeshSettings& settings) {
   const auto start = std::chrono::steady_clock::now();
   settings_ = settings;
-  auto mesh = NavMeshBuilder::Build(NavGeometry::FromScene(scene(), settings.walkableLayers), settings);
+  auto mesh = NavMeshBuilder::Build(NavGeometry::FromScene(scene(), settings), settings);
   buildMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (!mesh) {
     buildFailed_ = true;
@@ -162,20 +162,9 @@ void Navigation::ClearTarget(NavMeshAgent& agent) {
   if (crowd_ && agent.crowdIndex_ >= 0) crowd_->resetMoveTarget(agent.crowdIndex_);
 }
 
-void Navigation::UpdateAgentParameters(NavMeshAgent& agent) {
-  if (!crowd_ || agent.crowdIndex_ < 0) return;
-  const dtCrowdAgentParams params = ParamsFor(agent);
-  crowd_->updateAgentParameters(agent.crowdIndex_, &params);
-}
-
 Vector3 Navigation::AgentVelocity(const NavMeshAgent& agent) const {
   if (!crowd_ || agent.crowdIndex_ < 0) return Vector3::Zero();
   return V(crowd_->getAgent(agent.crowdIndex_)->vel);
-}
-
-Vector3 Navigation::AgentPosition(const NavMeshAgent& agent) const {
-  if (!crowd_ || agent.crowdIndex_ < 0) return agent.transform().position();
-  return V(crowd_->getAgent(agent.crowdIndex_)->npos);
 }
 
 void Navigation::PhysicsStep(float stepSeconds) {

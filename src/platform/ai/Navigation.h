@@ -54,9 +54,7 @@ class Navigation : public SceneSystem {
   void RemoveAgent(NavMeshAgent& agent);
   bool SetTarget(NavMeshAgent& agent, const Vector3& target);
   void ClearTarget(NavMeshAgent& agent);
-  void UpdateAgentParameters(NavMeshAgent& agent);
   Vector3 AgentVelocity(const NavMeshAgent& agent) const;
-  Vector3 AgentPosition(const NavMeshAgent& agent) const;
   size_t agentCount() const { return agents_.size(); }
 
  private:

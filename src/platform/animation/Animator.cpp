@@ -233,10 +233,14 @@ void Animator::Animate(float seconds) {
 }
 
 void Animator::FireEvents() {
+  // Copies (the receivers may change the controller), in a list kept between frames.
   std::vector<AnimationEvent> events;
+  events.swap(firedScratch_);
+  events.clear();
   for (const AnimatorLayer& layer : layers_)
     for (const FiredEvent& e : layer.firedEvents()) events.push_back(*e.event);
   for (const AnimationEvent& e : events) gameObject().SendMessage(e.operation, e.argument, false);
+  if (firedScratch_.empty()) firedScratch_.swap(events);
 }
 
 void Animator::UpdateRootMotion() {

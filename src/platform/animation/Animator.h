@@ -171,6 +171,7 @@ class Animator : public Component {
   std::function<void(Animator&)> rootMotionHandler_;
   bool visible_ = true;
   Pose pose_, layerPose_, scratch_;
+  std::vector<AnimationEvent> firedScratch_;  // FireEvents' list, kept between frames
 };
 
 template <class T>

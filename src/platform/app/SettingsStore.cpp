@@ -9,13 +9,18 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 
 namespace sky {
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;  // another process (a support tool) may hold the file
+// Another process (a support tool) may hold the file's lock. Opening waits for it this long,
+// once, when the store is first used and at shut-down; a flush during play only briefly, so
+// a frame never stalls, and tries again at the next flush.
+constexpr int kBusyTimeoutMs = 2000;
+constexpr int kFlushBusyTimeoutMs = 20;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 constexpr const char* kSelectAll = "SELECT key, value FROM settings ORDER BY key";
@@ -38,9 +43,15 @@ class Statement {
   int rc_;
 };
 
+// Only a damaged file may be moved aside; anything else (a lock above all) leaves it alone.
 bool IsCorruption(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+std::function<void()>& BeforeReadHook() {
+  static std::function<void()> hook;
+  return hook;
 }
 
 // Runs a statement without results; on failure fills error and returns the SQLite code.
@@ -88,12 +99,14 @@ bool ReadValue(sqlite3_stmt* stmt, SettingsStore::Value& value) {
   }
 }
 
-// Reads every row of an open database; returns the SQLite code of the first failure.
+// Reads every row of an open database; returns the SQLite code of the first failure. A
+// settings table of another shape (its columns are not ours) reads as damage.
 int SelectAll(sqlite3* db, std::vector<SettingsStore::Entry>& entries, std::string& error) {
   Statement select(db, kSelectAll);
   if (!select.ok()) {
     error = sqlite3_errmsg(db);
-    return sqlite3_errcode(db);
+    const int rc = sqlite3_errcode(db);
+    return rc == SQLITE_ERROR ? SQLITE_CORRUPT : rc;
   }
   int rc = SQLITE_OK;
   while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
@@ -152,50 +165,68 @@ InstanceState& Shared() {
 
 SettingsStore::SettingsStore(const std::string& folder)
     : path_((std::filesystem::path(folder) / kFileName).string()) {
-  if (Open()) return;
-  Log::Error("settings store {} cannot be used; keeping settings in memory only this run", path_);
+  if (Open(kBusyTimeoutMs) || damagedInPlace_) return;
+  Log::Error("settings store {} cannot be used for now; settings are kept in memory and written at a later flush",
+             path_);
 }
 
 SettingsStore::~SettingsStore() {
-  Flush();
+  FlushWaiting(kBusyTimeoutMs);
   Close();
 }
 
-bool SettingsStore::Open() {
+bool SettingsStore::Open(int busyTimeoutMs) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
   for (int attempt = 0; attempt < 2; ++attempt) {
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::string error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     if (rc == SQLITE_OK) {
-      sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+      sqlite3_busy_timeout(db_, busyTimeoutMs);
       rc = QuickCheck(db_, error);
       if (rc == SQLITE_OK) rc = Exec(db_, kCreateTable, error);
-      if (rc == SQLITE_OK && LoadAll(error)) {
+      if (rc == SQLITE_OK && BeforeReadHook()) BeforeReadHook()();
+      if (rc == SQLITE_OK) rc = LoadAll(error);
+      if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db_, kFlushBusyTimeoutMs);
         Log::Debug("settings store opened: {}", path_);
         return true;
       }
-      if (rc == SQLITE_OK) rc = SQLITE_CORRUPT;  // the table is there but has another shape
     }
     Close();
     if (!IsCorruption(rc)) {
-      Log::Error("cannot open settings store {}: {}", path_, error);
+      ReportOpenFailure(error);
       return false;
     }
-    MoveAside(error);
+    if (!MoveAside(error)) return false;
   }
   return false;
 }
 
-bool SettingsStore::LoadAll(std::string& error) {
-  std::vector<Entry> entries;
-  if (SelectAll(db_, entries, error) != SQLITE_OK) return false;
-  values_.clear();
-  for (auto& e : entries) values_[e.key] = std::move(e.value);
-  return true;
+// A store that stays locked or unwritable would fail at every flush: say so once.
+void SettingsStore::ReportOpenFailure(const std::string& error) {
+  if (failureLogged_) return;
+  Log::Error("cannot open settings store {}: {}", path_, error);
+  failureLogged_ = true;
 }
 
-void SettingsStore::MoveAside(const std::string& why) {
+// The file's entries with the writes still pending laid over them, so a store opened late
+// (after a lock was released) keeps what was set in the meantime.
+int SettingsStore::LoadAll(std::string& error) {
+  std::vector<Entry> entries;
+  const int rc = SelectAll(db_, entries, error);
+  if (rc != SQLITE_OK) return rc;
+  values_.clear();
+  if (!pendingDeleteAll_)
+    for (auto& e : entries) values_[e.key] = std::move(e.value);
+  for (const auto& [key, value] : pending_) {
+    if (value) values_[key] = *value;
+    else values_.erase(key);
+  }
+  return SQLITE_OK;
+}
+
+bool SettingsStore::MoveAside(const std::string& why) {
   std::string reason = why;  // integrity reports span lines; keep the log line whole
   for (char& c : reason)
     if (c == '\n') c = ' ';
@@ -203,18 +234,24 @@ void SettingsStore::MoveAside(const std::string& why) {
   for (int n = 2; Application::FileExists(aside); ++n) aside = path_ + ".corrupt-" + TimeStamp() + "-" + std::to_string(n);
   std::error_code ec;
   std::filesystem::rename(path_, aside, ec);
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    std::error_code ignored;
-    std::filesystem::rename(path_ + suffix, aside + suffix, ignored);
-  }
   if (ec) {
-    std::filesystem::remove(path_, ec);
-    Log::Error("settings store {} is unreadable ({}); it could not be moved aside, so it was removed and a fresh "
-               "store started",
-               path_, reason);
-    return;
+    // Left where it is, and nothing is started over it: the file may still be recovered.
+    Log::Error("settings store {} is unreadable ({}) and could not be moved aside ({}); it is left as it is and "
+               "settings are kept in memory only this run",
+               path_, reason, ec.message());
+    damagedInPlace_ = true;
+    return false;
   }
-  Log::Error("settings store {} is unreadable ({}); moved it to {} and started a fresh store", path_, reason, aside);
+  std::string sideFiles;
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    std::error_code sideError;
+    if (!std::filesystem::exists(path_ + suffix, sideError)) continue;
+    std::filesystem::rename(path_ + suffix, aside + suffix, sideError);
+    if (sideError) sideFiles += "; " + path_ + suffix + " could not be moved (" + sideError.message() + ")";
+  }
+  Log::Error("settings store {} is unreadable ({}); moved it to {} and started a fresh store{}", path_, reason, aside,
+             sideFiles);
+  return true;
 }
 
 void SettingsStore::Close() {
@@ -259,20 +296,35 @@ void SettingsStore::DeleteAll() {
   pendingDeleteAll_ = true;
 }
 
-bool SettingsStore::Flush() {
+bool SettingsStore::Flush() { return FlushWaiting(kFlushBusyTimeoutMs); }
+
+bool SettingsStore::FlushWaiting(int busyTimeoutMs) {
   ++flushCount_;
   if (!pendingDeleteAll_ && pending_.empty()) return true;
-  if (!db_) return false;
+  if (damagedInPlace_) return FlushFailed("the damaged store could not be moved aside");
+  if (!db_ && !Open(busyTimeoutMs)) return FlushFailed("the store cannot be opened");
+  sqlite3_busy_timeout(db_, busyTimeoutMs);
   std::string error;
-  if (Commit(error)) return true;
-  if (!db_) {  // the file turned out corrupt: start over from what is in memory
+  bool committed = Commit(error);
+  if (!committed && !db_ && !damagedInPlace_) {  // the file turned out corrupt: start over from what is in memory
     const auto current = values_;
-    const bool reopened = Open();
+    const bool reopened = Open(busyTimeoutMs);
     values_ = current;
-    if (reopened && CommitEverything(error)) return true;
-    Close();
+    committed = reopened && CommitEverything(error);
   }
-  Log::Error("settings store {}: flush failed ({}); the changes are kept in memory", path_, error);
+  if (db_) sqlite3_busy_timeout(db_, kFlushBusyTimeoutMs);
+  if (!committed) return FlushFailed(error);
+  if (failureLogged_) Log::Info("settings store {}: the changes kept in memory are written now", path_);
+  failureLogged_ = false;
+  return true;
+}
+
+// Logs the first of a run of failed flushes; the changes stay pending for the next one.
+bool SettingsStore::FlushFailed(const std::string& error) {
+  if (!failureLogged_)
+    Log::Error("settings store {}: flush failed ({}); the changes are kept in memory and written at a later flush",
+               path_, error);
+  failureLogged_ = true;
   return false;
 }
 
@@ -326,6 +378,8 @@ SettingsStore::Listing SettingsStore::ReadEntries(const std::string& folder) {
   sqlite3_close_v2(db);
   return listing;
 }
+
+void SettingsStore::SetBeforeReadHook(std::function<void()> hook) { BeforeReadHook() = std::move(hook); }
 
 SettingsStore& SettingsStore::Instance() {
   InstanceState& s = Shared();

@@ -20,6 +20,16 @@ bool DummyDriverRequested() {
   return driver && std::strcmp(driver, kDummyDriver) == 0;
 }
 
+// Starts the audio subsystem on the dummy driver. The driver is chosen through the hint
+// (over the environment) rather than by starting the driver alone, so that the subsystem
+// counts as started and the mixer does not try to start the real driver again.
+bool InitDummyDriver() {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kDummyDriver, SDL_HINT_OVERRIDE);
+  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // a later reopen tries the real driver again
+  return started;
+}
+
 }  // namespace
 
 AudioDevice& AudioDevice::Get() {
@@ -46,7 +56,7 @@ void AudioDevice::Open(bool playThroughDriver) {
     // No sound device: decode through the dummy driver and stay silent.
     Log::Warning("Audio: no output ({}); running silent", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    open_ = SDL_AudioInit(kDummyDriver) == 0 && OpenMixer();
+    open_ = InitDummyDriver() && OpenMixer();
     silent_ = true;
     if (!open_) Log::Error("Audio: cannot open even a silent mixer ({}); clips will not load", SDL_GetError());
   }
@@ -70,7 +80,8 @@ void AudioDevice::Reopen(bool playThroughDriver) {
 Result<Mix_Chunk*> AudioDevice::LoadChunk(const std::string& path) {
   if (!open_) return Result<Mix_Chunk*>::Fail("cannot load audio clip '" + path + "': audio is unavailable");
   const std::string file = Content::Resolve(path).string();
-  if (!std::filesystem::is_regular_file(file))
+  std::error_code ec;  // a name the system refuses is no file, not an exception
+  if (!std::filesystem::is_regular_file(file, ec))
     return Result<Mix_Chunk*>::Fail("cannot load audio clip '" + path + "': there is no file " + file);
   Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
   if (!chunk) return Result<Mix_Chunk*>::Fail("cannot load audio clip '" + path + "': " + Mix_GetError());

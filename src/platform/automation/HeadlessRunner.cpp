@@ -89,7 +89,9 @@ Status HeadlessRunner::WriteDump() {
   if (options_.dumpEveryFrame) dump["everyFrame"] = everyFrame_;
   std::ofstream out(options_.dumpFile, std::ios::binary | std::ios::trunc);
   if (!out) return Status::Fail(options_.dumpFile + ": cannot write the dump");
-  out << dump.dump(2) << "\n";
+  // Names come from file names and arguments, which need not be UTF-8: such bytes are
+  // written as U+FFFD rather than refusing the whole dump.
+  out << dump.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   if (!out) return Status::Fail(options_.dumpFile + ": cannot write the dump");
   return {};
 }

@@ -4,30 +4,42 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Content.h"
+#include "platform/input/InputBindings.h"
+#include "platform/scene/FieldCodec.h"
 
 namespace sky {
 namespace {
 
-using Json = nlohmann::json;
 using R = Result<InputTimeline>;
+
+bool Names(std::span<const std::string_view> names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string List(std::span<const std::string_view> names) {
+  std::string out;
+  for (std::string_view n : names) out += (out.empty() ? "" : ", ") + std::string(n);
+  return out;
+}
 
 Result<TimelineEvent> ParseEvent(const Json& e, const std::string& where) {
   using E = Result<TimelineEvent>;
   TimelineEvent ev;
-  if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<int>() < 0)
-    return E::Fail(where + ": needs \"frame\", a whole number from 0");
+  if (!e.is_object() || !e.contains("frame") || !FitsInt(e["frame"]) || e["frame"].get<int>() < 0)
+    return E::Fail(where + ": needs \"frame\", a whole number from 0 to 2147483647");
   ev.frame = e["frame"].get<int>();
   auto text = [&](const char* key) { return e.contains(key) && e[key].is_string(); };
-  if (text("press")) {
-    ev.kind = TimelineEvent::Kind::Press;
-    ev.name = e["press"].get<std::string>();
-  } else if (text("release")) {
-    ev.kind = TimelineEvent::Kind::Release;
-    ev.name = e["release"].get<std::string>();
+  if (text("press") || text("release")) {
+    ev.kind = text("press") ? TimelineEvent::Kind::Press : TimelineEvent::Kind::Release;
+    ev.name = e[text("press") ? "press" : "release"].get<std::string>();
+    if (!Names(InputBindings::ButtonNames(), ev.name))
+      return E::Fail(where + ": no button named '" + ev.name + "' (" + List(InputBindings::ButtonNames()) + ")");
   } else if (text("axis")) {
-    if (!e.contains("value") || !e["value"].is_number()) return E::Fail(where + ": an axis event needs a \"value\" number");
+    if (!e.contains("value") || !IsFileNumber(e["value"])) return E::Fail(where + ": an axis event needs a \"value\" number");
     ev.kind = TimelineEvent::Kind::Axis;
     ev.name = e["axis"].get<std::string>();
+    if (!Names(InputBindings::AxisNames(), ev.name))
+      return E::Fail(where + ": no axis named '" + ev.name + "' (" + List(InputBindings::AxisNames()) + ")");
     ev.value = e["value"].get<float>();
   } else if (text("touch")) {
     const std::string phase = e["touch"].get<std::string>();
@@ -36,12 +48,12 @@ Result<TimelineEvent> ParseEvent(const Json& e, const std::string& where) {
     else if (phase == "end") ev.kind = TimelineEvent::Kind::TouchEnd;
     else return E::Fail(where + ": \"touch\" is \"begin\", \"move\" or \"end\", not \"" + phase + "\"");
     if (e.contains("id")) {
-      if (!e["id"].is_number_integer()) return E::Fail(where + ": touch \"id\" must be a whole number");
+      if (!FitsInt(e["id"])) return E::Fail(where + ": touch \"id\" must be a whole number that fits 32 bits");
       ev.touchId = e["id"].get<int>();
     }
     if (ev.kind != TimelineEvent::Kind::TouchEnd) {
       const Json& p = e.contains("position") ? e["position"] : Json();
-      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+      if (!p.is_array() || p.size() != 2 || !IsFileNumber(p[0]) || !IsFileNumber(p[1]))
         return E::Fail(where + ": a touch needs \"position\": [x, y] in pixels");
       ev.position = {p[0].get<float>(), p[1].get<float>()};
     }

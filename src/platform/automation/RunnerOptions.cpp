@@ -36,6 +36,7 @@ const char* RunnerUsage() {
          "  --headless      run without a window on screen (offscreen rendering, silent audio), at a fixed\n"
          "                  frame time; the same arguments and seed give the same dump, byte for byte\n"
          "  --scene         a scene of the build list by name or index, or the path of a scene file\n"
+         "  --frames        how many frames a headless run plays (required with --headless)\n"
          "  --watch         a value to dump: \"Path/To/Object/Component.field\", or Transform.position,\n"
          "                  Transform.localPosition, Transform.rotation, Transform.eulerAngles, Transform.active\n"
          "  --every-frame   dump the watched values of every frame too\n"
@@ -44,6 +45,7 @@ const char* RunnerUsage() {
 
 Result<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args) {
   RunnerOptions o;
+  bool framesGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -63,7 +65,9 @@ Result<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args) {
       if (!value(v) || !ParseNumber(v, level) || level < 1) return R::Fail("--level needs a level number from 1");
       o.level = level;
     } else if (a == "--frames") {
-      if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0) return R::Fail("--frames needs a whole number of frames");
+      if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 1)
+        return R::Fail("--frames needs a whole number of frames (at least 1)");
+      framesGiven = true;
     } else if (a == "--frame-time") {
       if (!value(v) || !ParseNumber(v, o.frameTime) || !(o.frameTime > 0 && o.frameTime <= 1))
         return R::Fail("--frame-time needs seconds above 0 and at most 1");
@@ -98,6 +102,8 @@ Result<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args) {
   if (!o.headless && (!o.watches.empty() || !o.dumpFile.empty() || o.frames > 0 || !o.screenshots.empty() || !o.inputTimeline.empty()))
     return R::Fail("--frames, --input, --dump, --watch and --screenshot need --headless");
   if (!o.watches.empty() && o.dumpFile.empty()) return R::Fail("--watch needs --dump");
+  // A headless run has no window to close: without a frame count it would have no end.
+  if (o.headless && !framesGiven && !o.help) return R::Fail("--headless needs --frames N");
   for (const auto& s : o.screenshots)
     if (s.frame >= o.frames) return R::Fail("--screenshot frame " + std::to_string(s.frame) + " is past --frames");
   return o;

@@ -30,6 +30,7 @@ struct Shared {
   bool phoneMode = false;
   bool cursorLocked = false;
   Vector2 screen{Input::kDefaultScreenWidth, Input::kDefaultScreenHeight};
+  Vector2 pixelsPerPoint{1, 1};  // drawable pixels per window coordinate (high-density screens)
   Vector2 mouse;
   int nextSourceId = 1;
   int nextHandlerId = 1;
@@ -49,7 +50,12 @@ bool CheckName(std::string_view name) {
   return false;
 }
 
-Vector2 FromWindow(float x, float y) { return {x, S().screen.y - y}; }
+// Mouse events come in window coordinates from the top-left; the rest of the game counts
+// drawable pixels from the bottom-left.
+Vector2 FromWindow(float x, float y) {
+  const Shared& s = S();
+  return {x * s.pixelsPerPoint.x, s.screen.y - y * s.pixelsPerPoint.y};
+}
 
 // The trailing ':' keeps source 1 from matching source 12 when released by prefix.
 std::string OnScreenSource(int id) { return kOnScreenSource + std::to_string(id) + ":"; }
@@ -82,6 +88,7 @@ Input* Input::Current() { return S().current; }
 
 void Input::PollEvents() {
   Shared& s = S();
+  RefreshScreenSize();
   s.script.ApplyTo(s.state);
   s.state.LatchPointers();
   const auto handlers = s.handlers;  // a handler may add or remove handlers
@@ -91,7 +98,22 @@ void Input::PollEvents() {
 
 // Events --------------------------------------------------------------------------------
 
+// The drawable size of the window that renders (the one with the current GL context),
+// read every time: a hidden headless window sends no size events.
+void Input::RefreshScreenSize() {
+  SDL_Window* window = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GL_GetCurrentWindow() : nullptr;
+  if (!window) return;
+  int width = 0, height = 0, pointsWide = 0, pointsHigh = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+  if (width <= 0 || height <= 0 || pointsWide <= 0 || pointsHigh <= 0) return;
+  Shared& s = S();
+  s.screen = {static_cast<float>(width), static_cast<float>(height)};
+  s.pixelsPerPoint = {s.screen.x / static_cast<float>(pointsWide), s.screen.y / static_cast<float>(pointsHigh)};
+}
+
 void Input::OnEvent(const SDL_Event& e) {
+  RefreshScreenSize();
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -170,11 +192,6 @@ void Input::OnFinger(const SDL_Event& e) {
 
 void Input::OnWindow(const SDL_Event& e) {
   Shared& s = S();
-  if (SDL_Window* w = SDL_GetWindowFromID(e.window.windowID)) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(w, &width, &height);
-    if (width > 0 && height > 0) s.screen = {static_cast<float>(width), static_cast<float>(height)};
-  }
   if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
     // Keys and fingers lifted while we are away would never report their release.
     impl_->keysHeld.clear();

@@ -61,8 +61,10 @@ class Input : public EngineModule {
   static bool phoneMode();
   static bool onScreenControlsShown();
 
-  static Vector2 screenSize();  // pixels
-  static void SetScreenSize(int width, int height);
+  // The drawable size in pixels of the window that renders, headless or not (kept up to
+  // date every frame); without a window, what SetScreenSize gave or the default.
+  static Vector2 screenSize();
+  static void SetScreenSize(int width, int height);  // for runs without a window
 
   // On-screen controls feed the named buttons and axes under their own source id.
   static int NewSourceId();

@@ -14,16 +14,19 @@ const TouchTracker::Contact* TouchTracker::FindLive(int64_t key) const {
   return const_cast<TouchTracker*>(this)->FindLive(key);
 }
 
+static_assert(TouchTracker::kMaxContacts <= 64, "finger ids are bits of one 64-bit word");
+
 int TouchTracker::FreeFingerId() const {
   // Finger ids are small and reused, the lowest free one first.
-  for (int id = 0;; ++id)
-    if (std::none_of(contacts_.begin(), contacts_.end(), [id](const Contact& c) { return c.fingerId == id; }))
-      return id;
+  return std::countr_one(usedFingerIds_);
 }
 
 void TouchTracker::Begin(int64_t key, Vector2 position) {
   if (Contact* old = FindLive(key)) old->lifted = true;  // a lost "up": end the old contact
-  contacts_.push_back(Contact{key, FreeFingerId(), position, position});
+  if (contacts_.size() >= static_cast<size_t>(kMaxContacts)) return;
+  const int id = FreeFingerId();
+  usedFingerIds_ |= uint64_t{1} << id;
+  contacts_.push_back(Contact{key, id, position, position});
 }
 
 void TouchTracker::Move(int64_t key, Vector2 position) {
@@ -86,7 +89,10 @@ Touch TouchTracker::Report(Contact& c) {
 }
 
 void TouchTracker::Latch() {
-  std::erase_if(contacts_, [](const Contact& c) { return c.reportedEnd; });
+  std::erase_if(contacts_, [this](const Contact& c) {
+    if (c.reportedEnd) usedFingerIds_ &= ~(uint64_t{1} << c.fingerId);
+    return c.reportedEnd;
+  });
   frame_.clear();
   for (auto& c : contacts_) frame_.push_back(Report(c));
 }

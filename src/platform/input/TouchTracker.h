@@ -3,6 +3,7 @@
 // touches per frame with their phases: a touch is reported Began in its first frame,
 // then Moved or Stationary, then Ended (or Canceled) once, then it is gone. A contact
 // that goes down and up between two frames is still seen as Began, then Ended.
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace sky {
 
 class TouchTracker {
  public:
+  // Contacts held at once, ended ones not yet reported included; a phone reports ten at
+  // most. Contacts beyond these are ignored, so a flood of touches costs nothing.
+  static constexpr int kMaxContacts = 32;
+
   void Begin(int64_t key, Vector2 position);
   void Move(int64_t key, Vector2 position);
   void End(int64_t key, Vector2 position);
@@ -42,6 +47,7 @@ class TouchTracker {
 
   std::vector<Contact> contacts_;
   std::vector<Touch> frame_;
+  uint64_t usedFingerIds_ = 0;  // bit i set while a contact holds finger id i
 };
 
 }  // namespace sky

@@ -27,7 +27,7 @@ ShapeParams BoxCollider::shapeParams() const { return {{0, size.x, size.y, size.
 
 void BoxCollider::Describe(ComponentType<BoxCollider>& t) {
   DescribeCollider(t);
-  t.Field("size", &BoxCollider::size);
+  t.Field("size", &BoxCollider::size, MaxMagnitude{PhysicsConstants::kMaxFileExtent});
 }
 
 }  // namespace sky

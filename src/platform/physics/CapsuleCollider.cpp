@@ -49,7 +49,8 @@ ShapeParams CapsuleCollider::shapeParams() const {
 
 void CapsuleCollider::Describe(ComponentType<CapsuleCollider>& t) {
   DescribeCollider(t);
-  t.Field("radius", &CapsuleCollider::radius).Field("height", &CapsuleCollider::height).Field("direction", &CapsuleCollider::direction);
+  t.Field("radius", &CapsuleCollider::radius, MaxMagnitude{PhysicsConstants::kMaxFileExtent})
+      .Field("height", &CapsuleCollider::height, MaxMagnitude{PhysicsConstants::kMaxFileExtent}).Field("direction", &CapsuleCollider::direction);
 }
 
 }  // namespace sky

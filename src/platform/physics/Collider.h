@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/core/Math.h"
+#include "platform/core/SlotList.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -56,6 +57,7 @@ class Collider : public Component {
   ShapeParams builtParams_;
   Vector3 builtScale_;
   bool builtTrigger_ = false;
+  size_t worldSlot_ = kNoSlot;  // its index in the world's collider list
 };
 
 }  // namespace sky

@@ -97,8 +97,8 @@ void ContactTracker::AddTouch(const PhysicsEntry& ea, const PhysicsEntry& eb, co
 }
 
 void ContactTracker::Merge() {
-  std::vector<Pair> next;
-  next.reserve(pairs_.size() + 4);
+  std::vector<Pair>& next = nextPairs_;
+  next.clear();
   size_t j = 0;
   const auto pairBefore = [](const Pair& p, uint64_t a, uint64_t b) { return std::tie(p.keyA, p.keyB) < std::tie(a, b); };
   const auto endPairsBefore = [&](uint64_t a, uint64_t b) {
@@ -123,15 +123,16 @@ void ContactTracker::Merge() {
     i = end;
   }
   endPairsBefore(~uint64_t{0}, ~uint64_t{0});
-  pairs_ = std::move(next);
+  pairs_.swap(next);
 }
 
 void ContactTracker::Deliver() {
   // Callbacks may end contacts (disable or destroy colliders): work on our own copies.
-  const std::vector<Event> events = std::move(events_);
-  const std::vector<Touch> touches = touches_;
+  delivering_.swap(events_);
   events_.clear();
-  for (const Event& e : events) DeliverEvent(e, touches);
+  deliveredTouches_ = touches_;
+  for (const Event& e : delivering_) DeliverEvent(e, deliveredTouches_);
+  delivering_.clear();
 }
 
 void ContactTracker::DeliverEvent(const Event& e, const std::vector<Touch>& touches) {
@@ -153,19 +154,20 @@ void ContactTracker::DeliverEvent(const Event& e, const std::vector<Touch>& touc
       ForEachReceiver(*b, [&](Component& r) { r.OnTriggerLeave(*a); });
       break;
     case EventType::CollisionEnter: {
-      const Collision forA = MakeCollision(touches, e, true);
-      const Collision forB = MakeCollision(touches, e, false);
-      ForEachReceiver(*a, [&](Component& r) { r.OnCollisionEnter(forA); });
-      ForEachReceiver(*b, [&](Component& r) { r.OnCollisionEnter(forB); });
+      FillCollision(forA_, touches, e, true);
+      FillCollision(forB_, touches, e, false);
+      ForEachReceiver(*a, [&](Component& r) { r.OnCollisionEnter(forA_); });
+      ForEachReceiver(*b, [&](Component& r) { r.OnCollisionEnter(forB_); });
       break;
     }
   }
 }
 
-Collision ContactTracker::MakeCollision(const std::vector<Touch>& touches, const Event& e, bool forA) {
+void ContactTracker::FillCollision(Collision& c, const std::vector<Touch>& touches, const Event& e, bool forA) {
   Collider* self = forA ? e.a.get() : e.b.get();
   Collider* other = forA ? e.b.get() : e.a.get();
-  Collision c;
+  c.contacts.clear();
+  c.relativeVelocity = {};
   c.collider = other;
   c.rigidbody = other->attachedRigidbody();
   for (size_t i = e.firstTouch; i < e.endTouch && i < touches.size(); ++i) {
@@ -173,7 +175,6 @@ Collision ContactTracker::MakeCollision(const std::vector<Touch>& touches, const
     c.contacts.push_back({t.point, forA ? t.normalTowardA : -t.normalTowardA, t.distance, self, other});
     c.relativeVelocity = forA ? t.velocityBMinusA : -t.velocityBMinusA;
   }
-  return c;
 }
 
 bool ContactTracker::HasPair(const Collider& a, const Collider& b) const {

@@ -58,7 +58,7 @@ class ContactTracker {
   void Merge();
   void DeliverEvent(const Event& e, const std::vector<Touch>& touches);
   bool HasPair(const Collider& a, const Collider& b) const;
-  static Collision MakeCollision(const std::vector<Touch>& touches, const Event& e, bool forA);
+  static void FillCollision(Collision& c, const std::vector<Touch>& touches, const Event& e, bool forA);
 
   std::vector<Pair> pairs_;  // sorted by (keyA, keyB)
   struct TouchOrder {
@@ -69,6 +69,11 @@ class ContactTracker {
   std::vector<Touch> unsorted_;
   std::vector<TouchOrder> order_;
   std::vector<Event> events_;
+  // Kept between steps so that a step allocates nothing once they have grown.
+  std::vector<Pair> nextPairs_;
+  std::vector<Event> delivering_;
+  std::vector<Touch> deliveredTouches_;
+  Collision forA_, forB_;
 };
 
 }  // namespace sky

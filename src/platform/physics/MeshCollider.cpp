@@ -116,7 +116,7 @@ ShapeParams MeshCollider::shapeParams() const {
 }
 
 bool FieldCodec<MeshPrimitive>::Load(const Json& j, MeshPrimitive& v, LoadContext& c) {
-  if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < kPrimitiveCount) {
+  if (FitsInt(j) && j.get<int>() >= 0 && j.get<int>() < kPrimitiveCount) {
     v = static_cast<MeshPrimitive>(j.get<int>());
     return true;
   }

@@ -12,11 +12,16 @@ inline constexpr float kMaxRayDistance = 100000;  // m; "infinite" rays are cut 
 inline constexpr float kTouchDistance = 0.005f;  // m
 inline constexpr float kMinMass = 1e-7f;         // kg; smaller masses are raised to this
 inline constexpr float kMinExtent = 1e-4f;       // m; shapes are never thinner than this
+// The largest a file may give; the solver loses its footing past these, then gives NaN.
+inline constexpr double kMaxFileMass = 1e6;      // kg, either sign (signs are mended when the body is made)
+inline constexpr double kMaxFileExtent = 1e5;    // m, of a collider's size, radius or height
+inline constexpr double kMaxFileSpeed = 1e5;     // m/s or rad/s, of a starting velocity
 inline constexpr float kBoxMargin = 0.04f;       // m; Bullet's default convex margin
 // A body falls asleep after 2 s below both speeds (Bullet's 0.8 m/s default would put
 // slow pendulum swings to sleep).
 inline constexpr float kSleepLinear = 0.1f;   // m/s
 inline constexpr float kSleepAngular = 0.1f;  // rad/s
+inline constexpr size_t kTreeRebuildCount = 256;  // objects added or rebuilt in one sync after which the bounds tree is sorted whole
 inline constexpr float kJointErp = 0.5f;         // share of a joint's length error removed per step
 inline constexpr float kCcdShare = 0.8f;         // swept sphere radius as a share of the body's smallest half extent
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SlotList.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -62,6 +63,10 @@ struct PhysicsEntry {
   int layer = 0;
   int depth = 0;             // hierarchy depth of the object: parents are written back first
   uint64_t stamp = ~uint64_t{0};  // object's transform change stamp after the last sync
+  size_t slot = kNoSlot;          // its index in the world's entry list
+  size_t triggerSlot = kNoSlot;   // Trigger: its index in the world's trigger list
+  size_t bodySlot = kNoSlot;      // Body: its index in the world's body list
+  size_t reshapeSlot = kNoSlot;   // its index in the world's list of shapes to rebuild
   BodyState state;
 };
 

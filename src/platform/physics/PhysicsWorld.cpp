@@ -73,6 +73,11 @@ PhysicsEntry& PhysicsWorld::NewEntry(int kind, SceneObject& object, Rigidbody* b
   entry->native->setUserPointer(entry.get());
   entry->layer = object.layer();
   entry->root = &object.transform().root()->gameObject();
+  entry->slot = entries_.size();
+  if (entry->isTrigger()) triggers_.Add(entry.get());
+  if (entry->isBody()) bodies_.Add(entry.get());
+  reshape_.Add(entry.get());  // new entries start without a shape
+  object.transform().Watch();
   entries_.push_back(std::move(entry));
   writeOrderDirty_ = true;
   return *entries_.back();
@@ -86,7 +91,14 @@ void PhysicsWorld::DestroyEntry(PhysicsEntry& e) {
   if (e.isBody() && e.body) e.body->native_ = nullptr;
   for (Collider* c : e.colliders)
     if (c->entry_ == &e) c->entry_ = nullptr;
-  std::erase_if(entries_, [&](const std::unique_ptr<PhysicsEntry>& p) { return p.get() == &e; });
+  triggers_.Remove(&e);
+  bodies_.Remove(&e);
+  reshape_.Remove(&e);
+  e.object->transform().Unwatch();
+  const size_t slot = e.slot;
+  std::swap(entries_[slot], entries_.back());
+  entries_[slot]->slot = slot;
+  entries_.pop_back();  // frees e
   writeOrderDirty_ = true;
 }
 
@@ -107,8 +119,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   for (JointRecord& r : joints_)
     if (r.entry == e) DropJoint(r);
   std::vector<Collider*> homeless = e->colliders;
-  for (const auto& other : entries_)
-    if (other->isTrigger() && other->body == &body) homeless.push_back(other->colliders.front());
+  for (PhysicsEntry* trigger : triggers_)
+    if (trigger->body == &body) homeless.push_back(trigger->colliders.front());
   for (Collider* c : homeless) Unplace(*c);
   DestroyEntry(*e);
   for (Collider* c : homeless) Place(*c);
@@ -116,14 +128,16 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 
 void PhysicsWorld::AddCollider(Collider& c) {
   if (c.entry_) return;
-  colliders_.push_back(&c);
+  colliders_.Add(&c);
+  c.transform().Watch();
   Place(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
   if (!c.entry_) return;
   Unplace(c);
-  std::erase(colliders_, &c);
+  colliders_.Remove(&c);
+  c.transform().Unwatch();
   contacts_.Forget(c);
 }
 
@@ -145,8 +159,7 @@ void PhysicsWorld::RemoveConstantForce(ConstantForce& force) { std::erase(consta
 void PhysicsWorld::OnObjectDestroyed(SceneObject& object) {
   // Components unregister when they are deactivated, which destruction does first; this
   // only guards against anything left behind.
-  for (Component* c : std::vector<Component*>(colliders_.begin(), colliders_.end()))
-    if (&c->gameObject() == &object) RemoveCollider(static_cast<Collider&>(*c));
+  for (auto* collider : object.GetComponents<Collider>()) RemoveCollider(*collider);
   for (auto* body : object.GetComponents<Rigidbody>()) RemoveBody(*body);
   for (auto* joint : object.GetComponents<Joint>()) RemoveJoint(*joint);
   for (auto* force : object.GetComponents<ConstantForce>()) RemoveConstantForce(*force);
@@ -175,7 +188,7 @@ void PhysicsWorld::Place(Collider& c) {
   if (owner && !c.isTrigger) {
     PhysicsEntry& e = *EntryOfBody(*owner);
     e.colliders.push_back(&c);
-    e.shapeDirty = true;
+    MarkShapeDirty(e);
     c.entry_ = &e;
     return;
   }
@@ -190,7 +203,7 @@ void PhysicsWorld::Unplace(Collider& c) {
   c.entry_ = nullptr;
   if (e->isBody()) {
     std::erase(e->colliders, &c);
-    e->shapeDirty = true;
+    MarkShapeDirty(*e);
   } else {
     DestroyEntry(*e);
   }
@@ -201,30 +214,67 @@ void PhysicsWorld::Unplace(Collider& c) {
 void PhysicsWorld::SyncTransforms() { SyncScene(); }
 
 void PhysicsWorld::SyncScene() {
-  for (size_t i = 0; i < colliders_.size(); ++i) CheckCollider(*colliders_[i]);
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    PhysicsEntry& e = *entries_[i];
-    if (e.layer != e.object->layer()) {
-      e.layer = e.object->layer();
-      e.shapeDirty = true;  // re-adding refreshes Bullet's pairs under the new layer
-    }
-    if (e.shapeDirty) BuildShape(e);
+  // Lists may change under the walks (a collider placed again makes and drops entries):
+  // walk by index.
+  for (size_t i = 0; i < colliders_.size(); ++i) CheckColliderFields(*colliders_[i]);
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    PhysicsEntry& e = *bodies_[i];
+    if (e.shapeDirty) continue;  // settings and pose follow the new shape below
+    PushBodySettings(e);
+    PushPose(e);
+  }
+  const std::vector<Transform*>& moved = scene().movedTransforms();
+  for (size_t i = 0; i < moved.size(); ++i) SyncMovedObject(moved[i]->gameObject(), true);
+  scene().ClearMovedTransforms();
+  const size_t rebuilt = reshape_.size();
+  while (!reshape_.empty()) {
+    PhysicsEntry& e = *reshape_[reshape_.size() - 1];
+    reshape_.Remove(&e);
+    BuildShape(e);
     if (e.isBody()) PushBodySettings(e);
     PushPose(e);
   }
+  if (rebuilt >= PhysicsConstants::kTreeRebuildCount) native_->broadphase.optimize();
   for (JointRecord& r : joints_) SyncJoint(r);
   if (writeOrderDirty_) SortWriteOrder();
 }
 
-void PhysicsWorld::CheckCollider(Collider& c) {
-  PhysicsEntry* e = c.entry_;
-  const uint64_t stamp = c.transform().changeStamp();
-  const bool onBodyObject = e->isBody() && &c.gameObject() == e->object;
+// The entries and colliders of an object that moved (or changed layer) since the last sync.
+void PhysicsWorld::SyncMovedObject(SceneObject& object, bool dynamicToo) {
+  const auto& components = object.components();
+  for (size_t i = 0; i < components.size(); ++i) {
+    PhysicsEntry* e = nullptr;
+    if (auto* c = dynamic_cast<Collider*>(components[i].get()); c && c->entry_) {
+      if (dynamicToo) CheckColliderMove(*c);
+      e = c->entry_ && !c->entry_->isBody() ? c->entry_ : nullptr;
+    } else if (auto* b = dynamic_cast<Rigidbody*>(components[i].get())) {
+      e = EntryOfBody(*b);
+    }
+    if (!e || (!dynamicToo && e->isDynamic())) continue;
+    if (e->layer != object.layer()) {
+      e->layer = object.layer();
+      MarkShapeDirty(*e);  // re-adding refreshes Bullet's pairs under the new layer
+    }
+    PushPose(*e);
+  }
+}
+
+void PhysicsWorld::CheckColliderFields(Collider& c) {
   if (c.isTrigger != c.builtTrigger_) {
     Unplace(c);
     Place(c);
     return;
   }
+  if (!(c.shapeParams() == c.builtParams_)) {
+    c.builtParams_ = c.shapeParams();
+    MarkShapeDirty(*c.entry_);
+  }
+}
+
+void PhysicsWorld::CheckColliderMove(Collider& c) {
+  PhysicsEntry* e = c.entry_;
+  const uint64_t stamp = c.transform().changeStamp();
+  const bool onBodyObject = e->isBody() && &c.gameObject() == e->object;
   if (stamp != c.stamp_ && !(onBodyObject && stamp == e->stamp)) {
     c.stamp_ = stamp;
     const Rigidbody* placedWith = e->isBody() || e->isTrigger() ? e->body : nullptr;
@@ -236,12 +286,8 @@ void PhysicsWorld::CheckCollider(Collider& c) {
     const Vector3 scale = AbsScale(c.transform().lossyScale());
     if (!(scale == c.builtScale_) || (e->isBody() && !onBodyObject)) {
       c.builtScale_ = scale;
-      e->shapeDirty = true;
+      MarkShapeDirty(*e);
     }
-  }
-  if (!(c.shapeParams() == c.builtParams_)) {
-    c.builtParams_ = c.shapeParams();
-    e->shapeDirty = true;
   }
 }
 
@@ -304,6 +350,12 @@ void PhysicsWorld::BuildBodyShape(PhysicsEntry& e) {
 
 void PhysicsWorld::Readd(PhysicsEntry& e) {
   btDiscreteDynamicsWorld& w = native_->world;
+  // Placed before it is added: Bullet pairs a new object with everything its bounds
+  // overlap at once, and a level's worth of objects all added at the origin would pair
+  // with each other (quadratic), to be unpaired again when they are moved.
+  const btTransform pose = WorldPose(*e.object);
+  e.native->setWorldTransform(pose);
+  e.native->setInterpolationWorldTransform(pose);
   if (btRigidBody* rb = e.rigid()) {
     if (e.inWorld) w.removeRigidBody(rb);
     w.addRigidBody(rb, kAllGroups, kAllGroups);
@@ -371,7 +423,13 @@ void PhysicsWorld::PushBodySettings(PhysicsEntry& e) {
   }
 }
 
+void PhysicsWorld::MarkShapeDirty(PhysicsEntry& e) {
+  e.shapeDirty = true;
+  reshape_.Add(&e);
+}
+
 void PhysicsWorld::PushPose(PhysicsEntry& e) {
+  if (e.shapeDirty) return;  // not in Bullet as it is: pushed when the shape is rebuilt
   if (e.body && e.isBody()) {
     Rigidbody& b = *e.body;
     if (b.movePosition_) e.object->transform().SetPosition(*b.movePosition_);
@@ -389,7 +447,7 @@ void PhysicsWorld::PushPose(PhysicsEntry& e) {
     // Moved by code: a teleport, not a motion to sweep or to derive a velocity from.
     e.native->setInterpolationWorldTransform(pose);
     e.native->activate(true);
-    writeOrderDirty_ = true;  // it may also have been reparented
+    if (DepthOf(*e.object) != e.depth) writeOrderDirty_ = true;  // reparented: parents are written first
   }
   if (!e.isBody()) native_->world.updateSingleAabb(e.native.get());
 }
@@ -436,7 +494,10 @@ void PhysicsWorld::SortWriteOrder() {
     e->depth = DepthOf(*e->object);
     writeOrder_.push_back(e.get());
   }
-  std::stable_sort(writeOrder_.begin(), writeOrder_.end(), [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->depth < b->depth; });
+  // Ties in list order, without the buffer a stable sort takes.
+  std::sort(writeOrder_.begin(), writeOrder_.end(), [](const PhysicsEntry* a, const PhysicsEntry* b) {
+    return a->depth != b->depth ? a->depth < b->depth : a->slot < b->slot;
+  });
   writeOrderDirty_ = false;
 }
 
@@ -490,8 +551,10 @@ void PhysicsWorld::WriteBack(PhysicsEntry& e, float dt) {
 }
 
 void PhysicsWorld::FollowObjects() {
-  for (const auto& e : entries_)
-    if (!e->isDynamic()) PushPose(*e);
+  // What the written-back bodies carried along. The queue stays for the next sync, which
+  // also sees these poses pushed already.
+  const std::vector<Transform*>& moved = scene().movedTransforms();
+  for (size_t i = 0; i < moved.size(); ++i) SyncMovedObject(moved[i]->gameObject(), false);
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {

@@ -5,12 +5,14 @@
 // A step (PhysicsStep), top to bottom:
 //   1. sync the scene into Bullet: colliders placed in their bodies (or static), shapes
 //      rebuilt when their fields or scale changed, objects moved by code pushed, body
-//      settings and velocities written by code pushed, joints (re)built
+//      settings and velocities written by code pushed, joints (re)built. Moves are read
+//      from the scene's queue of moved watched transforms, so statics that stay put cost
+//      nothing; every collider's fields are compared, every body's settings.
 //   2. constant forces, then pending forces, then drag: v ← v / (1 + drag·dt)
 //   3. one Bullet step of exactly dt
 //   4. contacts read from Bullet's manifolds
 //   5. dynamic bodies' poses and velocities written back (parents first); kinematic
-//      bodies, triggers and static colliders follow their objects
+//      bodies, triggers and static colliders whose objects moved follow them
 //   6. trigger and collision callbacks
 // Bullet's own damping is 0. Free-flying bodies get the exact ballistic drift
 // (½·g·dt² per step, where Bullet's symplectic step would add g·dt²), so a fall matches
@@ -20,6 +22,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SlotList.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsEntry.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/DebugLine.h"
 #include "platform/physics/RaycastHit.h"
@@ -28,13 +33,11 @@
 
 namespace sky {
 
-class Collider;
 class ConstantForce;
 class DistanceConstraint;
 class Joint;
 class Rigidbody;
 class SceneObject;
-struct PhysicsEntry;
 
 class PhysicsWorld : public SceneSystem {
  public:
@@ -91,7 +94,10 @@ class PhysicsWorld : public SceneSystem {
 
   // Step stages.
   void SyncScene();
-  void CheckCollider(Collider& c);
+  void CheckColliderFields(Collider& c);
+  void CheckColliderMove(Collider& c);
+  void SyncMovedObject(SceneObject& object, bool dynamicToo);
+  void MarkShapeDirty(PhysicsEntry& e);
   void BuildShape(PhysicsEntry& e);
   void BuildBodyShape(PhysicsEntry& e);
   void Readd(PhysicsEntry& e);
@@ -107,10 +113,14 @@ class PhysicsWorld : public SceneSystem {
   void SortWriteOrder();
 
   std::unique_ptr<Native> native_;
+  // Entries and colliders leave their lists in O(1), the last one taking the hole.
   std::vector<std::unique_ptr<PhysicsEntry>> entries_;
+  SlotList<PhysicsEntry, &PhysicsEntry::triggerSlot> triggers_;  // the Trigger entries
+  SlotList<PhysicsEntry, &PhysicsEntry::bodySlot> bodies_;        // the Body entries
+  SlotList<PhysicsEntry, &PhysicsEntry::reshapeSlot> reshape_;    // entries whose shape is to be rebuilt
   std::vector<PhysicsEntry*> writeOrder_;  // dynamic-capable bodies, parents first
   bool writeOrderDirty_ = true;
-  std::vector<Collider*> colliders_;
+  SlotList<Collider, &Collider::worldSlot_> colliders_;
   std::vector<JointRecord> joints_;
   std::vector<ConstantForce*> constantForces_;
   ContactTracker contacts_;

@@ -19,6 +19,12 @@ struct PhysicsWorld::Native {
 
   Native() {
     world.setGravity(ToBt(PhysicsConstants::kGravity));
+    // Bullet refreshes the bounds of awake objects only; the world refreshes a static or a
+    // sleeping body's bounds itself when it is moved.
+    world.setForceUpdateAllAabbs(false);
+    // Bullet re-sorts 1 % of the statics' tree every step, a cost that grows with the
+    // level; the world sorts that tree whole after adding many objects instead.
+    broadphase.m_fupdates = 0;
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
   }
 };

@@ -80,7 +80,7 @@ void Rigidbody::OnDeactivate() {
 void Rigidbody::OnDestroyed() { OnDeactivate(); }
 
 void Rigidbody::Describe(ComponentType<Rigidbody>& t) {
-  t.Field("mass", &Rigidbody::mass)
+  t.Field("mass", &Rigidbody::mass, MaxMagnitude{PhysicsConstants::kMaxFileMass})
       .Field("drag", &Rigidbody::drag)
       .Field("angularDrag", &Rigidbody::angularDrag)
       .Field("useGravity", &Rigidbody::useGravity)
@@ -92,8 +92,8 @@ void Rigidbody::Describe(ComponentType<Rigidbody>& t) {
       .Field("freezeRotationY", &Rigidbody::freezeRotationY)
       .Field("freezeRotationZ", &Rigidbody::freezeRotationZ)
       .Field("continuousCollision", &Rigidbody::continuousCollision)
-      .Field("velocity", &Rigidbody::velocity)
-      .Field("angularVelocity", &Rigidbody::angularVelocity);
+      .Field("velocity", &Rigidbody::velocity, MaxMagnitude{PhysicsConstants::kMaxFileSpeed})
+      .Field("angularVelocity", &Rigidbody::angularVelocity, MaxMagnitude{PhysicsConstants::kMaxFileSpeed});
   t.Operation("WakeUp", &Rigidbody::WakeUp);
 }
 

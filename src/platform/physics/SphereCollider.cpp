@@ -24,7 +24,7 @@ ShapeParams SphereCollider::shapeParams() const { return {{1, radius, 0, 0, cent
 
 void SphereCollider::Describe(ComponentType<SphereCollider>& t) {
   DescribeCollider(t);
-  t.Field("radius", &SphereCollider::radius);
+  t.Field("radius", &SphereCollider::radius, MaxMagnitude{PhysicsConstants::kMaxFileExtent});
 }
 
 }  // namespace sky

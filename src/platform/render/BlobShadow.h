@@ -3,6 +3,7 @@
 // feet), within `radius` across and `reach` down, are darkened, fading with the drop.
 // Drawn by the lit shader itself, so it costs no draw call; the 16 nearest to the camera
 // are drawn.
+#include "platform/core/SlotList.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -19,6 +20,10 @@ class BlobShadow : public Component {
   static void Describe(ComponentType<BlobShadow>& t) {
     t.Field("radius", &BlobShadow::radius).Field("strength", &BlobShadow::strength).Field("reach", &BlobShadow::reach);
   }
+
+ private:
+  friend class Renderer;
+  size_t rendererSlot_ = kNoSlot;  // its place in the renderer's list
 };
 
 }  // namespace sky

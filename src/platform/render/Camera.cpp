@@ -24,10 +24,19 @@ void Camera::Describe(ComponentType<Camera>& t) {
 
 Camera* Camera::main() {
   if (!Engine::HasCurrent()) return nullptr;
-  for (SceneObject* o : Engine::Current().scene().FindAllWithTag(kMainCameraTag))
+  // The search walks the whole tree: its answer stands until the scene's structure changes.
+  static const Scene* cachedScene = nullptr;
+  static uint64_t cachedVersion = 0;
+  static Camera* cached = nullptr;
+  const Scene& scene = Engine::Current().scene();
+  if (&scene == cachedScene && Scene::structureVersion() == cachedVersion) return cached;
+  cachedScene = &scene;
+  cachedVersion = Scene::structureVersion();
+  cached = nullptr;
+  for (SceneObject* o : scene.FindAllWithTag(kMainCameraTag))
     for (Camera* c : o->GetComponents<Camera>())
-      if (c->enabled()) return c;
-  return nullptr;
+      if (c->enabled() && !cached) cached = c;
+  return cached;
 }
 
 void Camera::Validate() {

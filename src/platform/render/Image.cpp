@@ -3,6 +3,8 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include "platform/core/Content.h"
+
 namespace sky {
 
 Color Image::At(int x, int yFromTop) const {
@@ -23,7 +25,17 @@ Status Image::SavePng(const std::string& path) const {
   return {};
 }
 
+Status Image::CheckImageFile(const std::string& path) {
+  if (Status s = Content::CheckFile(path); !s) return s;
+  int w = 0, h = 0, channels = 0;
+  if (stbi_info(path.c_str(), &w, &h, &channels) && (w > kMaxSidePixels || h > kMaxSidePixels))
+    return Status::Fail(std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " + std::to_string(kMaxSidePixels) +
+                        " across or down");
+  return {};
+}
+
 Result<Image> Image::LoadPng(const std::string& path) {
+  if (Status s = CheckImageFile(path); !s) return Result<Image>::Fail("image '" + path + "': " + s.error());
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
   if (!pixels) {

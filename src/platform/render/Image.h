@@ -20,6 +20,12 @@ struct Image {
   Color AtScreen(float x, float y) const;
   Status SavePng(const std::string& path) const;
   static Result<Image> LoadPng(const std::string& path);
+
+  // Pixels across or down an image file may have: a texture every phone can hold.
+  static constexpr int kMaxSidePixels = 8192;
+  // A regular file whose header gives a size within kMaxSidePixels, checked before any
+  // pixel is decoded, so that a crafted header cannot ask for gigabytes.
+  static Status CheckImageFile(const std::string& path);
 };
 
 }  // namespace sky

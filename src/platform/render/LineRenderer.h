@@ -13,6 +13,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
+#include "platform/core/SlotList.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -39,6 +40,10 @@ class LineRenderer : public Component {
   void OnActivate() override;
   void OnDeactivate() override;
   static void Describe(ComponentType<LineRenderer>& t);
+
+ private:
+  friend class Renderer;
+  size_t rendererSlot_ = kNoSlot;  // its place in the renderer's list
 };
 
 }  // namespace sky

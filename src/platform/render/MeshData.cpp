@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Content.h"
+#include "platform/scene/FieldCodec.h"
 
 namespace sky {
 namespace {
@@ -15,8 +16,9 @@ bool ReadVectors(const Json& j, const char* field, std::vector<V>& out, std::str
   }
   for (size_t i = 0; i < j.size(); ++i) {
     const Json& e = j[i];
-    if (!e.is_array() || e.size() != N || !std::all_of(e.begin(), e.end(), [](const Json& x) { return x.is_number(); })) {
-      error = std::string("field '") + field + "' [" + std::to_string(i) + "]: expected " + std::to_string(N) + " numbers";
+    if (!e.is_array() || e.size() != N || !std::all_of(e.begin(), e.end(), [](const Json& x) { return IsFileNumber(x); })) {
+      error = std::string("field '") + field + "' [" + std::to_string(i) + "]: expected " + std::to_string(N) +
+              " numbers of at most 1e9 in size";
       return false;
     }
     V v;

@@ -9,6 +9,7 @@
 
 #include "platform/render/Material.h"
 #include "platform/render/Primitives.h"
+#include "platform/core/SlotList.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -30,6 +31,7 @@ class MeshRenderer : public Component {
   friend class Renderer;
   bool visible_ = false;
   int64_t hiddenByGroupFrame_ = -1;  // the frame its character group was found off-screen
+  size_t rendererSlot_ = kNoSlot;  // its place in the renderer's list
 };
 
 }  // namespace sky

@@ -26,7 +26,7 @@ void ParticleSystem::Describe(ComponentType<ParticleSystem>& t) {
       .Field("bursts", &ParticleSystem::bursts)
       .Field("shapeAngle", &ParticleSystem::shapeAngle)
       .Field("shapeRadius", &ParticleSystem::shapeRadius)
-      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("maxParticles", &ParticleSystem::maxParticles, Range{0, kMaxParticlesPerSystem})
       .Field("texture", &ParticleSystem::texture)
       .Field("seed", &ParticleSystem::seed);
   t.Operation("Play", [](ParticleSystem& p, const OperationArg&) { p.Play(); });

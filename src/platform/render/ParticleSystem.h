@@ -16,15 +16,22 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SlotList.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace sky {
 
+// Particles one system may hold (maxParticles) or one burst may ask for, in a file; real
+// effects use hundreds.
+inline constexpr int kMaxParticlesPerSystem = 100000;
+
 struct ParticleBurst {
   float time = 0;  // seconds into the cycle
   int count = 10;
-  static void Describe(Fields<ParticleBurst>& f) { f.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count); }
+  static void Describe(Fields<ParticleBurst>& f) {
+    f.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count, Range{0, kMaxParticlesPerSystem});
+  }
 };
 
 enum class ParticleStopBehavior { StopEmitting, StopEmittingAndClear };
@@ -79,6 +86,7 @@ class ParticleSystem : public Component {
   static void Describe(ComponentType<ParticleSystem>& t);
 
  private:
+  friend class Renderer;
   std::vector<ParticleSystem*> Family(bool withChildren);
   void PlaySelf();
   void EmitOne();
@@ -91,6 +99,7 @@ class ParticleSystem : public Component {
   float cycleTime_ = 0;
   float rateCarry_ = 0;  // fractional particles owed to the rate
   std::minstd_rand random_;
+  size_t rendererSlot_ = kNoSlot;  // its place in the renderer's list
 };
 
 }  // namespace sky

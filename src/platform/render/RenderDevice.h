@@ -26,6 +26,10 @@ class RenderDevice {
   // nullptr when the file cannot be loaded; `who` names the asker in the error line.
   const GpuMesh* MeshFile(const std::string& path, const std::string& who);
   const Texture* TextureFile(const std::string& path, const std::string& who);
+  // Whether the file was asked for before (its answer, even none, is kept): a caller can
+  // skip building the `who` message.
+  bool HasMeshFile(const std::string& path) const { return meshFiles_.contains(path); }
+  bool HasTextureFile(const std::string& path) const { return textureFiles_.contains(path); }
   unsigned whiteTexture() const { return white_; }
 
   // A stream buffer for per-frame data (instances, ribbons, particles).

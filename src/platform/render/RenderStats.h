@@ -9,6 +9,7 @@ struct RenderStats {
   int meshesCulled = 0;    // mesh renderers outside the view
   int particles = 0;       // live particles drawn
   int lineSegments = 0;    // line renderer segments and debug lines drawn
+  double prepareSeconds = 0;  // CPU time of the scene's render before its first draw call
 
   void Reset() { *this = RenderStats{}; }
 };

@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/render/BlobShadow.h"
@@ -108,6 +109,21 @@ T* FirstEnabled(const std::vector<T*>& list) {
 
 }  // namespace
 
+// What a failed load names. Built only when the device has not seen the file yet: the
+// object's path is a string the frame would otherwise build for every renderer.
+const std::string& Renderer::MeshContext(const RenderDevice& device, const MeshRenderer& r) {
+  context_.clear();
+  if (!device.HasMeshFile(r.mesh)) context_ = "mesh renderer on '" + r.gameObject().Path() + "', field 'mesh'";
+  return context_;
+}
+
+const std::string& Renderer::TextureContext(const RenderDevice& device, const MeshRenderer& r) {
+  context_.clear();
+  if (!device.HasTextureFile(r.material.texture))
+    context_ = "mesh renderer on '" + r.gameObject().Path() + "', field 'material.texture'";
+  return context_;
+}
+
 bool Renderer::Frustum::Sees(const Vector3& c, float radius) const {
   for (const auto& p : planes)
     if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
@@ -139,10 +155,13 @@ void Renderer::Render() {
       const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
       for (int k = 0; k < 4; ++k) p[k] /= len;
     }
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  const auto prepareStart = std::chrono::steady_clock::now();
   UpdateGroups(view.frustum);
   CollectItems(device, view, stats);
+  SortItems();
+  stats.prepareSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   DrawItems(device, view, stats);
   DrawLines(device, view, stats);
   DrawParticles(device, view, *camera, stats);
@@ -173,7 +192,8 @@ void Renderer::SetFrameUniforms(Shader& lit, const View& view) {
 }
 
 void Renderer::SetBlobUniforms(Shader& lit, const View& view) {
-  std::vector<const BlobShadow*> chosen;
+  std::vector<const BlobShadow*>& chosen = chosenBlobs_;
+  chosen.clear();
   for (const BlobShadow* b : blobs_)
     if (b->enabled()) chosen.push_back(b);
   auto distance = [&](const BlobShadow* b) {
@@ -195,13 +215,31 @@ void Renderer::SetBlobUniforms(Shader& lit, const View& view) {
   lit.Set("uBlobCount", static_cast<int>(chosen.size()));
 }
 
+// The active mesh renderers of a character group, walked for again only when the scene's
+// structure has changed since (pieces added, removed, enabled, moved to other parents).
+const std::vector<MeshRenderer*>& Renderer::PiecesOf(SkinnedMeshRenderer& group) {
+  if (group.piecesVersion_ != Scene::structureVersion()) {
+    group.pieces_.clear();
+    AppendPieces(group.gameObject(), group.pieces_);
+    group.piecesVersion_ = Scene::structureVersion();
+  }
+  return group.pieces_;
+}
+
+void Renderer::AppendPieces(const SceneObject& object, std::vector<MeshRenderer*>& out) {
+  if (!object.activeInHierarchy()) return;
+  for (const auto& c : object.components())
+    if (auto* piece = dynamic_cast<MeshRenderer*>(c.get())) out.push_back(piece);
+  for (const auto& child : object.children()) AppendPieces(*child, out);
+}
+
 void Renderer::UpdateGroups(const Frustum& frustum) {
   for (SkinnedMeshRenderer* g : groups_) {
     if (!g->enabled()) continue;
     const Transform& root = g->transform();
     if (g->updateWhenOffscreen || g->visible_ || !g->hasBounds_) {
       Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
-      for (MeshRenderer* piece : g->gameObject().GetComponentsInChildren<MeshRenderer>()) {
+      for (MeshRenderer* piece : PiecesOf(*g)) {
         const Vector3 c = piece->transform().position();
         const float r = MaxScale(piece->transform().localToWorldMatrix());  // primitives fit in a unit sphere
         for (int k = 0; k < 3; ++k) {
@@ -219,9 +257,9 @@ void Renderer::UpdateGroups(const Frustum& frustum) {
       g->boundsCenter_ = root.TransformPoint(g->localCenter_);
     }
     g->visible_ = frustum.Sees(g->boundsCenter_, g->boundsRadius_);
-    if (!g->visible_)
-      for (MeshRenderer* piece : g->gameObject().GetComponentsInChildren<MeshRenderer>())
-        piece->hiddenByGroupFrame_ = frame_;
+    if (!g->visible_) {
+      for (MeshRenderer* piece : PiecesOf(*g)) piece->hiddenByGroupFrame_ = frame_;
+    }
   }
 }
 
@@ -236,7 +274,7 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
     }
     const GpuMesh* mesh = nullptr;
     if (r->primitive == PrimitiveType::Mesh) {
-      if (!r->mesh.empty()) mesh = device.MeshFile(r->mesh, "mesh renderer on '" + r->gameObject().Path() + "', field 'mesh'");
+      if (!r->mesh.empty()) mesh = device.MeshFile(r->mesh, MeshContext(device, *r));
     } else {
       mesh = &device.Primitive(r->primitive);
     }
@@ -249,9 +287,7 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
     }
     unsigned texture = device.whiteTexture();
     if (!r->material.texture.empty())
-      if (const Texture* t = device.TextureFile(r->material.texture,
-                                                "mesh renderer on '" + r->gameObject().Path() + "', field 'material.texture'"))
-        texture = t->id();
+      if (const Texture* t = device.TextureFile(r->material.texture, TextureContext(device, *r))) texture = t->id();
     Item item{mesh, texture, r->material.transparent(), (centre - view.cameraPosition).SqrMagnitude(), {}};
     std::memcpy(item.instance.model, world.m, sizeof(world.m));
     const Color& c = r->material.color;
@@ -265,7 +301,7 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
   }
 }
 
-void Renderer::DrawItems(RenderDevice& device, const View& view, RenderStats& stats) {
+void Renderer::SortItems() {
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.transparent != b.transparent) return b.transparent;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -276,6 +312,9 @@ void Renderer::DrawItems(RenderDevice& device, const View& view, RenderStats& st
   });
   instances_.clear();
   for (const Item& item : items_) instances_.push_back(item.instance);
+}
+
+void Renderer::DrawItems(RenderDevice& device, const View& view, RenderStats& stats) {
   Shader& lit = device.litShader();
   if (items_.empty() || !lit.id()) return;
   SetFrameUniforms(lit, view);

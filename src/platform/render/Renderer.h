@@ -4,24 +4,26 @@
 // components register themselves while active; the window creates the renderer of every
 // scene it shows. Without a window (tests of game logic) Render() does nothing.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SlotList.h"
+#include "platform/render/BlobShadow.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/SceneSystem.h"
 
 namespace sky {
 
-class BlobShadow;
 class Camera;
 class GpuMesh;
 class Light;
-class LineRenderer;
-class MeshRenderer;
-class ParticleSystem;
 class RenderDevice;
 class RenderSettings;
 class Shader;
-class SkinnedMeshRenderer;
 struct RenderStats;
 
 class Renderer : public SceneSystem {
@@ -30,20 +32,23 @@ class Renderer : public SceneSystem {
 
   void Render() override;
 
-  void Add(MeshRenderer* c) { meshes_.push_back(c); }
-  void Remove(MeshRenderer* c) { std::erase(meshes_, c); }
-  void Add(SkinnedMeshRenderer* c) { groups_.push_back(c); }
-  void Remove(SkinnedMeshRenderer* c) { std::erase(groups_, c); }
-  void Add(LineRenderer* c) { lines_.push_back(c); }
-  void Remove(LineRenderer* c) { std::erase(lines_, c); }
-  void Add(ParticleSystem* c) { particles_.push_back(c); }
-  void Remove(ParticleSystem* c) { std::erase(particles_, c); }
+  // Registration, by the components while they are active. Meshes, character groups,
+  // lines, particle effects and blob shadows are removed in O(1) (their order is not
+  // kept); lights and settings keep theirs, as the first enabled one is used.
+  void Add(MeshRenderer* c) { meshes_.Add(c); }
+  void Remove(MeshRenderer* c) { meshes_.Remove(c); }
+  void Add(SkinnedMeshRenderer* c) { groups_.Add(c); }
+  void Remove(SkinnedMeshRenderer* c) { groups_.Remove(c); }
+  void Add(LineRenderer* c) { lines_.Add(c); }
+  void Remove(LineRenderer* c) { lines_.Remove(c); }
+  void Add(ParticleSystem* c) { particles_.Add(c); }
+  void Remove(ParticleSystem* c) { particles_.Remove(c); }
   void Add(Light* c) { lights_.push_back(c); }
   void Remove(Light* c) { std::erase(lights_, c); }
   void Add(RenderSettings* c) { settings_.push_back(c); }
   void Remove(RenderSettings* c) { std::erase(settings_, c); }
-  void Add(BlobShadow* c) { blobs_.push_back(c); }
-  void Remove(BlobShadow* c) { std::erase(blobs_, c); }
+  void Add(BlobShadow* c) { blobs_.Add(c); }
+  void Remove(BlobShadow* c) { blobs_.Remove(c); }
 
  private:
   struct Instance {
@@ -70,23 +75,30 @@ class Renderer : public SceneSystem {
 
   void SetFrameUniforms(Shader& lit, const View& view);
   void SetBlobUniforms(Shader& lit, const View& view);
+  const std::vector<MeshRenderer*>& PiecesOf(SkinnedMeshRenderer& group);
+  static void AppendPieces(const SceneObject& object, std::vector<MeshRenderer*>& out);
+  const std::string& MeshContext(const RenderDevice& device, const MeshRenderer& r);
+  const std::string& TextureContext(const RenderDevice& device, const MeshRenderer& r);
   void UpdateGroups(const Frustum& frustum);
+  void SortItems();
   void CollectItems(RenderDevice& device, const View& view, RenderStats& stats);
   void DrawItems(RenderDevice& device, const View& view, RenderStats& stats);
   void DrawLines(RenderDevice& device, const View& view, RenderStats& stats);
   void DrawParticles(RenderDevice& device, const View& view, const Camera& camera, RenderStats& stats);
   void DrawDebugLines(RenderDevice& device, const View& view, RenderStats& stats);
 
-  std::vector<MeshRenderer*> meshes_;
-  std::vector<SkinnedMeshRenderer*> groups_;
-  std::vector<LineRenderer*> lines_;
-  std::vector<ParticleSystem*> particles_;
+  SlotList<MeshRenderer, &MeshRenderer::rendererSlot_> meshes_;
+  SlotList<SkinnedMeshRenderer, &SkinnedMeshRenderer::rendererSlot_> groups_;
+  SlotList<LineRenderer, &LineRenderer::rendererSlot_> lines_;
+  SlotList<ParticleSystem, &ParticleSystem::rendererSlot_> particles_;
   std::vector<Light*> lights_;
   std::vector<RenderSettings*> settings_;
-  std::vector<BlobShadow*> blobs_;
+  SlotList<BlobShadow, &BlobShadow::rendererSlot_> blobs_;
   std::vector<Item> items_;           // reused every frame
   std::vector<Instance> instances_;
   std::vector<float> vertices_;
+  std::vector<const BlobShadow*> chosenBlobs_;  // scratch, kept so that a frame allocates nothing
+  std::string context_;
   int64_t frame_ = 0;
 };
 

@@ -6,7 +6,11 @@
 // with the group's object instead of being rebuilt from every piece, and ShouldUpdate()
 // is false, so the animation layer may skip posing it. With it on, the bounds are rebuilt
 // every frame and ShouldUpdate() stays true (a character the camera must never lose).
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/Math.h"
+#include "platform/core/SlotList.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -38,6 +42,9 @@ class SkinnedMeshRenderer : public Component {
   Vector3 localCenter_;  // bounds centre in the group object's space
   float boundsRadius_ = 0;
   int rebuilds_ = 0;
+  std::vector<MeshRenderer*> pieces_;  // its active mesh renderers, found again when the scene's structure changes
+  uint64_t piecesVersion_ = ~uint64_t{0};
+  size_t rendererSlot_ = kNoSlot;  // its place in the renderer's list
 };
 
 }  // namespace sky

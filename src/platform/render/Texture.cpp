@@ -4,6 +4,7 @@
 
 #include "platform/core/Content.h"
 #include "platform/render/GL.h"
+#include "platform/render/Image.h"
 #include "platform/render/GpuContext.h"
 
 namespace sky {
@@ -57,6 +58,7 @@ void Texture::SetPixels(int width, int height, const uint8_t* rgba) {
 
 Result<TexturePtr> Texture::FromFile(const std::string& path, const TextureOptions& options) {
   const std::string resolved = Content::Resolve(path).string();
+  if (Status s = Image::CheckImageFile(resolved); !s) return Result<TexturePtr>::Fail("texture '" + resolved + "': " + s.error());
   int width = 0, height = 0, channels = 0;
   stbi_uc* pixels = stbi_load(resolved.c_str(), &width, &height, &channels, 4);
   if (!pixels) {

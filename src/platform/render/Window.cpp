@@ -77,15 +77,19 @@ Status Window::Open(const WindowSettings& settings) {
   int doubleBuffer = 1;
   SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
   doubleBuffered_ = doubleBuffer != 0;
-  SDL_GL_SetSwapInterval(settings.vsync && !headless_ ? 1 : 0);
+  paced_ = !headless_ || settings.paceWhenHeadless;
+  const bool wantVsync = settings.vsync && !headless_;
+  vsyncInEffect_ = wantVsync && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
+  if (!vsyncInEffect_) SDL_GL_SetSwapInterval(0);
   targetFrameRate_ = settings.targetFrameRate;
   GpuContext::Begin();
   g_current = this;
   RefreshSize();
   canvas_ = std::make_unique<Canvas2D>();
   device_ = std::make_unique<RenderDevice>();
-  Log::Info("window: {}x{}, {} on {}", width_, height_, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  Log::Info("window: {}x{}, {} on {}{}", width_, height_, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+            wantVsync && !vsyncInEffect_ ? "; no vsync, the frame limiter paces frames" : "");
   lastFrameEnd_ = std::chrono::steady_clock::now();
   return {};
 }
@@ -146,18 +150,28 @@ void Window::EndRender() {
     pendingScreenshot_.clear();
   }
   SDL_GL_SwapWindow(window_);
+  // The offscreen driver shows nothing, so nothing waits for its frames: unless the frame's
+  // work is completed here, the driver queues frame after frame and memory grows each one.
+  if (headless_) glFinish();
   inFrame_ = false;
   lastStats_ = stats_;
   WaitForFrameRate();
 }
 
+int Window::pacedFrameRate() const {
+  if (!paced_) return 0;
+  if (targetFrameRate_ > 0) return targetFrameRate_;
+  return vsyncInEffect_ ? 0 : kUnsyncedFrameRate;
+}
+
 void Window::WaitForFrameRate() {
   using Clock = std::chrono::steady_clock;
-  if (headless_ || targetFrameRate_ <= 0) {
+  const int rate = pacedFrameRate();
+  if (rate <= 0) {
     lastFrameEnd_ = Clock::now();
     return;
   }
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate_));
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
   const auto deadline = lastFrameEnd_ + period;
   if (deadline - Clock::now() > kSpinMargin) std::this_thread::sleep_until(deadline - kSpinMargin);
   while (Clock::now() < deadline) {

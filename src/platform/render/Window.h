@@ -13,7 +13,10 @@
 // waits for the target frame rate if one is set.
 //
 // Headless runs (SDL_VIDEODRIVER=offscreen or dummy) render for real through EGL; there
-// vsync and the frame limiter are off, so runs go as fast as the machine allows.
+// vsync and the frame limiter are off, so runs go as fast as the machine allows. A shown
+// window always has a pace: the display's vsync when it is in effect, else the frame
+// limiter at the target frame rate (kUnsyncedFrameRate when none is set), so a display
+// without vsync (a virtual one, a driver that refuses it) never runs the game flat out.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -37,7 +40,10 @@ struct WindowSettings {
   int height = 720;   // pixels
   bool resizable = true;
   bool vsync = true;  // ignored in headless runs
-  int targetFrameRate = -1;  // frames per second; -1 for no limit
+  int targetFrameRate = -1;  // frames per second; -1 for no limit beyond vsync
+  // Pace a window on a headless driver as a shown one (an interactive run that asked for the
+  // offscreen driver, tests of the limiter); headless runs go flat out.
+  bool paceWhenHeadless = false;
 };
 
 class Window : public EngineModule {
@@ -59,9 +65,15 @@ class Window : public EngineModule {
   bool inFrame() const { return inFrame_; }
   void SetSize(int width, int height);
 
-  // The frame limiter's aim; -1 (or 0) for no limit.
+  // Frames per second a shown window holds without vsync, when no target is set.
+  static constexpr int kUnsyncedFrameRate = 60;
+
+  // The frame limiter's aim; -1 (or 0) for no limit beyond vsync.
   void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
   int targetFrameRate() const { return targetFrameRate_; }
+  bool vsyncInEffect() const { return vsyncInEffect_; }
+  // The frames per second the limiter holds now; 0 when it does not wait.
+  int pacedFrameRate() const;
 
   // Reads the frame: the one being drawn when called inside the render stage, otherwise
   // the last one shown. Rows from the top.
@@ -87,6 +99,8 @@ class Window : public EngineModule {
   void* context_ = nullptr;
   bool ownsVideo_ = false;
   bool headless_ = false;
+  bool paced_ = true;  // frames are paced (a shown window, or a headless one asked to be)
+  bool vsyncInEffect_ = false;
   bool doubleBuffered_ = true;
   bool inFrame_ = false;
   int width_ = 0, height_ = 0;

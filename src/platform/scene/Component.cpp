@@ -24,6 +24,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  Scene::NoteStructureChange();
   if (!owner_ || !owner_->activeInHierarchy() || owner_->scene().building()) return;
   if (enabled) {
     owner_->scene().CreateComponent(*this);

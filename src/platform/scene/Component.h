@@ -1,8 +1,10 @@
 #pragma once
 // Base of every component. The engine calls the virtual callbacks at the moments the
 // frame function documents; components on objects that are not active get none.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/scene/Object.h"
 #include "platform/scene/OperationArg.h"
@@ -68,6 +70,18 @@ class Component : public Object {
   bool created() const { return created_; }
   bool started() const { return started_; }
 
+  // The per-frame callbacks a component type overrides: the scene calls each callback
+  // only on the components that have it. Known when the type is known at creation
+  // (AddComponent<T>, creation by registered name); otherwise all of them are assumed.
+  // (In a struct of their own, so that they never hide a subclass's own constants.)
+  struct CallbackBit {
+    static constexpr uint8_t kFirstFrame = 1, kStep = 2, kFrame = 4, kLateFrame = 8, kAll = 15;
+  };
+  template <class T>
+  static constexpr uint8_t CallbacksOf();
+  uint8_t callbacks() const { return callbacks_; }
+  void SetCallbacks(uint8_t callbacks) { callbacks_ = callbacks; }  // at creation, before it is attached
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -76,7 +90,19 @@ class Component : public Object {
   bool created_ = false;
   bool started_ = false;
   bool activeCalled_ = false;  // OnActivate delivered and not yet matched by OnDeactivate
+  uint8_t callbacks_ = CallbackBit::kAll;
 };
+
+template <class T>
+constexpr uint8_t Component::CallbacksOf() {
+  // &T::OnStep names Component's own function unless T or a base between overrides it.
+  using Plain = void (Component::*)();
+  using B = CallbackBit;
+  return (std::is_same_v<decltype(&T::OnFirstFrame), Plain> ? 0 : B::kFirstFrame) |
+         (std::is_same_v<decltype(&T::OnStep), Plain> ? 0 : B::kStep) |
+         (std::is_same_v<decltype(&T::OnFrame), Plain> ? 0 : B::kFrame) |
+         (std::is_same_v<decltype(&T::OnLateFrame), Plain> ? 0 : B::kLateFrame);
+}
 
 }  // namespace sky
 

@@ -44,6 +44,12 @@ void Engine::SwapScene(std::unique_ptr<Scene> scene) {
   for (auto& m : modules_) m->OnSceneChanged(*scene_);
 }
 
+void Engine::Lap(double& into) {
+  const auto now = std::chrono::steady_clock::now();
+  into += std::chrono::duration<double>(now - lap_).count();
+  lap_ = now;
+}
+
 void Engine::RunPhysicsSteps() {
   accumulator_ += Time::deltaTime();
   if (accumulator_ > Time::kMaxCatchUp) accumulator_ = Time::kMaxCatchUp;
@@ -51,18 +57,24 @@ void Engine::RunPhysicsSteps() {
     accumulator_ -= Time::kFixedStep;
     Time::BeginPhysicsStep();
     scene_->RunStepCallbacks();
+    Lap(timings_.logic);
     ForEachSystem([](SceneSystem& s) { s.PhysicsStep(Time::kFixedStep); });
+    Lap(timings_.physics);
     Time::EndPhysicsStep();
   }
 }
 
 void Engine::RunFrame(float realFrameSeconds) {
+  timings_ = {};
+  lap_ = std::chrono::steady_clock::now();
+
   // 1. Platform events and input.
   for (auto& m : modules_) m->PollEvents();
 
   // 2. Time.
   Time::BeginFrame(realFrameSeconds);
   scene_->AdvanceClock(Time::deltaTime());
+  Lap(timings_.input);
 
   // 3. Physics steps. A component's first-frame callback comes before its first step.
   scene_->RunFirstFrameCallbacks();
@@ -74,25 +86,32 @@ void Engine::RunFrame(float realFrameSeconds) {
   // 5. Delayed calls, then timed routines.
   scene_->RunDelayedCalls();
   scene_->RunRoutines();
+  Lap(timings_.logic);
 
   // 6. Animators.
   const float dt = Time::deltaTime();
   ForEachSystem([dt](SceneSystem& s) { s.Animate(dt); });
+  Lap(timings_.animation);
 
   // 7. Late updates.
   scene_->RunLateCallbacks();
+  Lap(timings_.logic);
 
   // 8. Render the scene, then the interface; audio follows the frame's state.
   for (auto& m : modules_) m->BeginRender();
   ForEachSystem([](SceneSystem& s) { s.Render(); });
   ForEachSystem([](SceneSystem& s) { s.RenderInterface(); });
+  Lap(timings_.render);
   ForEachSystem([dt](SceneSystem& s) { s.UpdateAudio(dt); });
+  Lap(timings_.audio);
   for (auto& m : modules_) m->EndRender();
+  Lap(timings_.render);
 
   // 9. End of frame: deferred destroys, then a scene change. Destroying last matters:
   // anything earlier in the frame may still hold the objects it was handed.
   scene_->FlushDestroys();
   scenes_.ProcessPending();
+  Lap(timings_.end);
 }
 
 }  // namespace sky

@@ -14,6 +14,7 @@
 //   7. late updates
 //   8. render the scene, then the interface; audio
 //   9. end of frame: deferred destroys, then a pending scene change
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,20 @@
 #include "platform/scene/SceneManager.h"
 
 namespace sky {
+
+// Where the last frame's time went, in seconds of real time, for profiling views and
+// benchmarks. Logic is every component callback stage; render includes the engine
+// modules' render hooks (the window's buffer swap) and the interface.
+struct FrameTimings {
+  double input = 0;
+  double logic = 0;
+  double physics = 0;
+  double animation = 0;
+  double render = 0;
+  double audio = 0;
+  double end = 0;
+  double total() const { return input + logic + physics + animation + render + audio + end; }
+};
 
 class Engine {
  public:
@@ -43,6 +58,8 @@ class Engine {
   void RunFrame(float realFrameSeconds);
   void SwapScene(std::unique_ptr<Scene> scene);  // tears the old scene down first
 
+  const FrameTimings& lastFrameTimings() const { return timings_; }
+
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
@@ -54,7 +71,12 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   SceneManager scenes_{*this};
   std::vector<std::unique_ptr<EngineModule>> modules_;
+  // Adds the time since the last lap to `into`.
+  void Lap(double& into);
+
   double accumulator_ = 0;
+  FrameTimings timings_;
+  std::chrono::steady_clock::time_point lap_;
   bool quitRequested_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/scene/FieldCodec.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/scene/Scene.h"
@@ -22,11 +24,25 @@ std::string JsonTypeName(const Json& j) {
   }
 }
 
+bool FitsInt(const Json& j) {
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX);
+  if (!j.is_number_integer()) return false;
+  const int64_t v = j.get<int64_t>();
+  return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+bool IsFileNumber(const Json& j) {
+  if (!j.is_number()) return false;
+  const double v = j.get<double>();
+  return std::isfinite(v) && std::fabs(v) <= kMaxFileNumber;
+}
+
 namespace {
 bool LoadNumbers(const Json& j, float* out, size_t minCount, size_t maxCount, LoadContext& c, const char* what) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return c.Fail(std::string("expected ") + what);
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) return c.Fail(std::string("expected ") + what);
+    if (!IsFileNumber(j[i])) return c.Fail(std::string("expected ") + what + " with numbers of at most 1e9 in size, got " + j[i].dump());
     out[i] = j[i].get<float>();
   }
   return true;
@@ -50,6 +66,8 @@ bool FieldCodec<Vector3>::Load(const Json& j, Vector3& v, LoadContext& c) {
 bool FieldCodec<Quaternion>::Load(const Json& j, Quaternion& v, LoadContext& c) {
   float n[4] = {0, 0, 0, 1};
   if (!LoadNumbers(j, n, 3, 4, c, "[x, y, z] in degrees or [x, y, z, w]")) return false;
+  if (j.size() == 4 && n[0] * n[0] + n[1] * n[1] + n[2] * n[2] + n[3] * n[3] < 1e-12f)
+    return c.Fail("a rotation [x, y, z, w] must not be all zeros");
   v = j.size() == 3 ? Quaternion::Euler(n[0], n[1], n[2]) : Quaternion{n[0], n[1], n[2], n[3]}.Normalized();
   return true;
 }
@@ -88,20 +106,29 @@ Object* PickComponent(SceneObject& target, const std::string& componentType,
   return nullptr;
 }
 
+namespace {
+// {"live": [index, generation]}: the object itself, read as none when it is gone or of
+// another kind than the handle holds.
+bool LoadLiveRef(const Json& live, LoadContext& c, std::function<void(Object*)> assign) {
+  if (!c.liveReferences) return c.Fail("a reference names an object by \"object\" path, not \"live\"");
+  const auto isId = [](const Json& n) { return n.is_number_unsigned() && n.get<uint64_t>() <= UINT32_MAX; };
+  if (!live.is_array() || live.size() != 2 || !isId(live[0]) || !isId(live[1]))
+    return c.Fail("a live reference is [index, generation]");
+  const ObjectId id{live[0].get<uint32_t>(), live[1].get<uint32_t>()};
+  c.deferred.push_back([id, assign](LoadContext&) {
+    assign(Object::Resolve(id));
+    return true;
+  });
+  return true;
+}
+}  // namespace
+
 bool LoadObjectRef(const Json& j, LoadContext& c, RefPicker pick, std::function<void(Object*)> assign) {
   if (j.is_null()) return true;
   if (!j.is_object()) return c.Fail("expected a reference {\"object\": \"path\"}, got " + JsonTypeName(j));
-  const std::string componentType = j.contains("component") && j["component"].is_string() ? j["component"].get<std::string>() : "";
-  if (j.contains("live")) {  // a live object outside a copied subtree
-    const Json& live = j["live"];
-    if (!live.is_array() || live.size() != 2) return c.Fail("bad live reference");
-    ObjectId id{live[0].get<uint32_t>(), live[1].get<uint32_t>()};
-    c.deferred.push_back([id, assign](LoadContext&) {
-      assign(Object::Resolve(id));
-      return true;
-    });
-    return true;
-  }
+  if (j.contains("component") && !j["component"].is_string()) return c.Fail("a reference's \"component\" is a type name");
+  const std::string componentType = j.contains("component") ? j["component"].get<std::string>() : "";
+  if (j.contains("live")) return LoadLiveRef(j["live"], c, std::move(assign));
   if (!j.contains("object") || !j["object"].is_string())
     return c.Fail("expected a reference {\"object\": \"path\"}, got an object without \"object\"");
   const std::string path = j["object"].get<std::string>();
@@ -160,7 +187,7 @@ bool FieldCodec<Handle<SceneObject>>::Load(const Json& j, Handle<SceneObject>& v
   Handle<SceneObject>* slot = &v;
   return LoadObjectRef(
       j, c, [](SceneObject& o, const std::string&) -> Object* { return &o; },
-      [slot](Object* o) { *slot = Handle<SceneObject>(static_cast<SceneObject*>(o)); });
+      [slot](Object* o) { *slot = Handle<SceneObject>(dynamic_cast<SceneObject*>(o)); });
 }
 
 Json FieldCodec<Handle<SceneObject>>::Dump(const Handle<SceneObject>& v, DumpContext& d) {

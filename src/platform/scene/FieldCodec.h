@@ -43,6 +43,9 @@ struct LoadContext {
   std::string where;       // the field being read ("field 'z'", "field 'route.point'")
   std::string objectPath;  // the object whose component fields are being read
   std::string componentType;
+  // A copy of live objects may point outside itself by object id ({"live": [index,
+  // generation]}); a file never may, so that no file can aim a handle at any object.
+  bool liveReferences = false;
 
   SceneObject* ResolvePath(const std::string& path) const;
   bool Fail(std::string message) {
@@ -84,11 +87,38 @@ concept DescribedRecord = requires(Fields<T>& f) { T::Describe(f); } && !std::is
     static Json Dump(const TYPE& v, DumpContext&) { return Json(v); }                         \
   };
 SKY_SCALAR_CODEC(bool, j.is_boolean(), "a boolean")
-SKY_SCALAR_CODEC(int, j.is_number_integer(), "an integer")
-SKY_SCALAR_CODEC(float, j.is_number(), "a number")
-SKY_SCALAR_CODEC(double, j.is_number(), "a number")
 SKY_SCALAR_CODEC(std::string, j.is_string(), "a string")
 #undef SKY_SCALAR_CODEC
+
+// A whole number that an int holds as it stands (2^32 + 3 is not 3).
+bool FitsInt(const Json& j);
+template <>
+struct FieldCodec<int> {
+  static bool Load(const Json& j, int& v, LoadContext& c) {
+    if (!j.is_number_integer()) return c.Fail("expected an integer, got " + JsonTypeName(j));
+    if (!FitsInt(j)) return c.Fail("expected an integer that fits 32 bits, got " + j.dump());
+    v = j.get<int>();
+    return true;
+  }
+  static Json Dump(const int& v, DumpContext&) { return Json(v); }
+};
+
+// Numbers a file may hold in a real-valued field: finite, and no larger than any game
+// value comes (floats keep no fractions above 1.6e7 anyway). 1e300 would become infinity,
+// and later NaN, in a float.
+inline constexpr double kMaxFileNumber = 1e9;
+bool IsFileNumber(const Json& j);
+template <class F>
+  requires std::is_floating_point_v<F>
+struct FieldCodec<F> {
+  static bool Load(const Json& j, F& v, LoadContext& c) {
+    if (!j.is_number()) return c.Fail("expected a number, got " + JsonTypeName(j));
+    if (!IsFileNumber(j)) return c.Fail("expected a number of at most 1e9 in size, got " + j.dump());
+    v = j.get<F>();
+    return true;
+  }
+  static Json Dump(const F& v, DumpContext&) { return Json(v); }
+};
 
 template <>
 struct FieldCodec<Vector2> {
@@ -115,6 +145,13 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static bool Load(const Json& j, E& v, LoadContext& c) {
     if (j.is_number_integer()) {
+      if constexpr (EnumNames<E>::defined) {
+        const int64_t count = static_cast<int64_t>(std::size(EnumNames<E>::names));
+        if (!FitsInt(j) || j.get<int64_t>() < 0 || j.get<int64_t>() >= count)
+          return c.Fail("expected a value from 0 to " + std::to_string(count - 1) + " or its name, got " + j.dump());
+      } else if (!FitsInt(j)) {
+        return c.Fail("expected an integer that fits 32 bits, got " + j.dump());
+      }
       v = static_cast<E>(j.get<int>());
       return true;
     }
@@ -182,7 +219,7 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
         [](SceneObject& o, const std::string& type) {
           return PickComponent(o, type, [](Component* comp) { return dynamic_cast<T*>(comp) != nullptr; });
         },
-        [slot](Object* o) { *slot = Handle<T>(dynamic_cast<T*>(static_cast<Component*>(o))); });
+        [slot](Object* o) { *slot = Handle<T>(dynamic_cast<T*>(o)); });
   }
   static Json Dump(const Handle<T>& v, DumpContext& d) { return DumpObjectRef(v.get(), d); }
 };

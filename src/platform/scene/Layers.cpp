@@ -129,6 +129,10 @@ LayerMask LayerMask::GetMask(const std::vector<std::string>& names) {
 
 bool FieldCodec<LayerMask>::Load(const Json& j, LayerMask& v, LoadContext& c) {
   if (j.is_number_integer()) {
+    // Every bit pattern of 32 bits, also written as a negative int (-1 is every layer).
+    const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= UINT32_MAX
+                                             : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= UINT32_MAX;
+    if (!fits) return c.Fail("a layer mask has 32 bits, got " + j.dump());
     v = LayerMask(static_cast<uint32_t>(j.get<int64_t>()));
     return true;
   }

@@ -9,13 +9,21 @@
 
 namespace sky {
 
-Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+namespace {
+uint64_t g_structureVersion = 0;
+}
+
+uint64_t Scene::structureVersion() { return g_structureVersion; }
+void Scene::NoteStructureChange() { ++g_structureVersion; }
+
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) { NoteStructureChange(); }
 
 Scene::~Scene() { TearDown(); }
 
 void Scene::TearDown() {
   if (tearingDown_) return;
   tearingDown_ = true;
+  NoteStructureChange();
   for (auto& e : routines_) e.dead = true;
   for (auto& root : roots_) DeactivateTree(*root, true);
   // Destruction callbacks first, while every object still exists, then free the objects.
@@ -46,6 +54,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
     raw->activeInHierarchy_ = true;
   }
   MarkOrderDirty();
+  NoteStructureChange();
   return raw;
 }
 
@@ -60,6 +69,11 @@ size_t Scene::objectCount() const {
     for (const auto& c : o->children()) stack.push_back(c.get());
   }
   return n;
+}
+
+void Scene::ClearMovedTransforms() {
+  for (Transform* t : movedTransforms_) (void)t->changeStamp();  // freshen: see Transform::MarkSubtreeDirty
+  movedTransforms_.Clear();
 }
 
 // ---- lifecycle -------------------------------------------------------------------
@@ -100,10 +114,14 @@ void Scene::CallOnTree(SceneObject& object, bool activate, bool wholeTree) {
 }
 
 void Scene::ActivateTree(SceneObject& object) {
+  NoteStructureChange();
   if (!building_ && object.activeInHierarchy_) CallOnTree(object, true);
 }
 
-void Scene::DeactivateTree(SceneObject& object, bool wholeTree) { CallOnTree(object, false, wholeTree); }
+void Scene::DeactivateTree(SceneObject& object, bool wholeTree) {
+  NoteStructureChange();
+  CallOnTree(object, false, wholeTree);
+}
 
 void Scene::EndBuild(SceneObject* only) {
   building_ = false;
@@ -118,6 +136,7 @@ void Scene::DiscardUnbuilt(SceneObject& object) {
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   std::erase_if(siblings, [&](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
   MarkOrderDirty();
+  NoteStructureChange();
 }
 
 // ---- copies ----------------------------------------------------------------------
@@ -138,8 +157,8 @@ Json CopyDescription(const SceneObject& original) {
 }
 
 SceneObject* BuildCopy(Scene& scene, const Json& description, SceneObject* parent, const std::string& source,
-                       const PoseSetter& place) {
-  auto built = SceneFile::BuildObject(scene, description, parent, source, place);
+                       const PoseSetter& place, SceneFile::Source from) {
+  auto built = SceneFile::BuildObject(scene, description, parent, source, place, from);
   if (!built) {
     Log::Error("cannot instantiate {}: {}", source, built.error());
     return nullptr;
@@ -153,7 +172,7 @@ SceneObject* BuildFromTemplate(Scene& scene, const TemplateRef& source, SceneObj
     Log::Error("cannot instantiate: {}", root.error());
     return nullptr;
   }
-  return BuildCopy(scene, **root, parent, source.path(), place);
+  return BuildCopy(scene, **root, parent, source.path(), place, SceneFile::Source::File);
 }
 
 }  // namespace
@@ -168,12 +187,13 @@ SceneObject* Scene::Instantiate(const TemplateRef& source, const Vector3& positi
 }
 
 SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
-  return BuildCopy(*this, CopyDescription(original), parent, "copy of " + original.Path(), {});
+  return BuildCopy(*this, CopyDescription(original), parent, "copy of " + original.Path(), {}, SceneFile::Source::LiveCopy);
 }
 
 SceneObject* Scene::Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
                                 SceneObject* parent) {
-  return BuildCopy(*this, CopyDescription(original), parent, "copy of " + original.Path(), PlaceAt(position, rotation));
+  return BuildCopy(*this, CopyDescription(original), parent, "copy of " + original.Path(), PlaceAt(position, rotation),
+                   SceneFile::Source::LiveCopy);
 }
 
 // ---- scene order -----------------------------------------------------------------
@@ -186,17 +206,26 @@ void Scene::AppendTree(const SceneObject& o, std::vector<Component*>& out) {
 void Scene::RebuildOrder() {
   order_.clear();
   for (const auto& root : roots_) AppendTree(*root, order_);
+  stepOrder_.clear();
+  frameOrder_.clear();
+  lateOrder_.clear();
+  for (Component* c : order_) {
+    if (c->callbacks_ & Component::CallbackBit::kStep) stepOrder_.push_back(c);
+    if (c->callbacks_ & Component::CallbackBit::kFrame) frameOrder_.push_back(c);
+    if (c->callbacks_ & Component::CallbackBit::kLateFrame) lateOrder_.push_back(c);
+  }
   orderDirty_ = false;
 }
 
 template <class F>
-void Scene::ForEachOrdered(F&& fn) {
+void Scene::ForEachOrdered(std::vector<Component*> Scene::*list, F&& fn) {
   if (orderDirty_) RebuildOrder();
   // Components added during the stage join the order at the next stage; nothing is freed
   // before the end of the frame, so the pointers stay valid.
-  const size_t count = order_.size();
+  const std::vector<Component*>& components = this->*list;
+  const size_t count = components.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = order_[i];
+    Component* c = components[i];
     if (c->enabled_ && c->owner_->activeInHierarchy_) fn(*c);
   }
 }
@@ -206,7 +235,7 @@ void Scene::RunFirstFrameCallbacks() {
   // component has become eligible since the last one.
   if (!firstFramePending_) return;
   firstFramePending_ = false;
-  ForEachOrdered([](Component& c) {
+  ForEachOrdered(&Scene::order_, [](Component& c) {
     if (!c.started_ && c.created_) {
       c.started_ = true;
       c.OnFirstFrame();
@@ -215,20 +244,20 @@ void Scene::RunFirstFrameCallbacks() {
 }
 
 void Scene::RunStepCallbacks() {
-  ForEachOrdered([](Component& c) {
+  ForEachOrdered(&Scene::stepOrder_, [](Component& c) {
     if (c.started_) c.OnStep();
   });
 }
 
 void Scene::RunFrameCallbacks() {
   RunFirstFrameCallbacks();
-  ForEachOrdered([](Component& c) {
+  ForEachOrdered(&Scene::frameOrder_, [](Component& c) {
     if (c.started_) c.OnFrame();
   });
 }
 
 void Scene::RunLateCallbacks() {
-  ForEachOrdered([](Component& c) {
+  ForEachOrdered(&Scene::lateOrder_, [](Component& c) {
     if (c.started_) c.OnLateFrame();
   });
 }
@@ -381,6 +410,7 @@ void Scene::DestroyNow(SceneObject& object) {
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   std::erase_if(siblings, [&](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
   MarkOrderDirty();
+  NoteStructureChange();
 }
 
 void Scene::DestroyComponentNow(Component& component) {
@@ -395,6 +425,7 @@ void Scene::DestroyComponentNow(Component& component) {
   std::erase_if(routines_, [](const RoutineEntry& r) { return r.dead; });
   std::erase_if(owner.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &component; });
   MarkOrderDirty();
+  NoteStructureChange();
 }
 
 // ---- lookups ---------------------------------------------------------------------

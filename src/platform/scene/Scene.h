@@ -52,6 +52,12 @@ class Scene {
   SceneObject* Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
                            SceneObject* parent = nullptr);
 
+  // Bumped, across all scenes, whenever an object's tag, activity, components or existence
+  // may have changed (or a component is enabled or disabled): lookups over the whole tree
+  // (the main camera) cache their answer until it moves.
+  static uint64_t structureVersion();
+  static void NoteStructureChange();
+
   // Lookups over active objects, in scene order.
   SceneObject* Find(std::string_view nameOrPath) const;  // "Name" anywhere, or "Root/Child"
   SceneObject* FindWithTag(std::string_view tag) const;
@@ -96,6 +102,12 @@ class Scene {
   void StopRoutine(const Component& owner, RoutineId id);
   void StopRoutines(const Component& owner);
 
+  // Watched transforms (Transform::Watch) that changed since the queue was last cleared,
+  // in no particular order. Clearing freshens their world poses, so a later change of any
+  // of them, or of an ancestor, queues it again.
+  const std::vector<Transform*>& movedTransforms() const { return movedTransforms_.items(); }
+  void ClearMovedTransforms();
+
   // Structure bookkeeping (used by SceneObject).
   void MarkOrderDirty() { orderDirty_ = true; }
   void ActivateTree(SceneObject& object);  // callbacks for a subtree that became active
@@ -124,7 +136,7 @@ class Scene {
   };
 
   template <class F>
-  void ForEachOrdered(F&& fn);
+  void ForEachOrdered(std::vector<Component*> Scene::*list, F&& fn);
   void RebuildOrder();
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& component);
@@ -136,7 +148,12 @@ class Scene {
   int buildIndex_;
   std::string file_;
   std::vector<std::unique_ptr<SceneObject>> roots_;
+  SlotList<Transform, &Transform::movedSlot_> movedTransforms_;
   std::vector<Component*> order_;  // every component in scene order
+  // The components that have each callback, in scene order.
+  std::vector<Component*> stepOrder_;
+  std::vector<Component*> frameOrder_;
+  std::vector<Component*> lateOrder_;
   bool orderDirty_ = true;
   bool firstFramePending_ = false;  // a component may still owe its first-frame callback
   bool building_ = false;

@@ -1,5 +1,7 @@
 #include "platform/scene/SceneFile.h"
 
+#include <cmath>
+#include <memory>
 #include <set>
 
 #include "platform/core/Content.h"
@@ -15,12 +17,23 @@ namespace {
 const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation",
                                            "scale", "components", "children", "template"};
 constexpr int kMaxTemplateDepth = 16;  // templates that include templates, to stop cycles
+// Objects nested in objects, counted across templates. Real content stays near 20 (a rig
+// inside a prefab inside a level); the limit keeps the builder's recursion shallow.
+constexpr int kMaxObjectDepth = 128;
+// Transforms a file may give: the world is a few kilometres across, and floats keep
+// centimetres to about 1e5 m.
+constexpr float kMaxPositionMetres = 1e6f;
+constexpr float kMaxScale = 1e5f;
+// Objects one load may create, templates expanded; the largest level holds a few thousand.
+constexpr int kMaxObjectsPerLoad = 100000;
 
 struct Builder {
   Scene& scene;
   std::string file;
   LoadContext ctx;
   int templateDepth = 0;
+  int objectDepth = 0;  // of the parent the next object is built under
+  std::shared_ptr<int> created = std::make_shared<int>(0);  // by this load, shared with its templates
 
   Builder(Scene& s, std::string f) : scene(s), file(std::move(f)) {
     ctx.scene = &s;
@@ -35,8 +48,12 @@ struct Builder {
     return Status::Fail(Where(objectPath, detail) + ": " + message);
   }
 
-  static std::string ChildPath(SceneObject* parent, const std::string& name) {
-    return parent ? parent->Path() + "/" + name : name;
+  static std::string ChildPath(const std::string& parentPath, const std::string& name) {
+    return parentPath.empty() ? name : parentPath + "/" + name;
+  }
+
+  static bool Within(const Vector3& v, float limit) {
+    return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
   }
 
   Status ApplyTransform(SceneObject& o, const Json& j, const std::string& path) {
@@ -45,6 +62,7 @@ struct Builder {
     if (j.contains("position")) {
       Vector3 p;
       if (!FieldCodec<Vector3>::Load(j["position"], p, local)) return Error(path, "\"position\"", local.error);
+      if (!Within(p, kMaxPositionMetres)) return Error(path, "\"position\"", "must stay within 1e6 m of its parent");
       t.SetLocalPosition(p);
     }
     if (j.contains("rotation")) {
@@ -55,6 +73,7 @@ struct Builder {
     if (j.contains("scale")) {
       Vector3 s;
       if (!FieldCodec<Vector3>::Load(j["scale"], s, local)) return Error(path, "\"scale\"", local.error);
+      if (!Within(s, kMaxScale)) return Error(path, "\"scale\"", "must be at most 1e5 in size");
       t.SetLocalScale(s);
     }
     return {};
@@ -72,7 +91,7 @@ struct Builder {
     if (j.contains("layer")) {
       const Json& l = j["layer"];
       int layer = -1;
-      if (l.is_number_integer()) layer = l.get<int>();
+      if (l.is_number_integer() && FitsInt(l)) layer = l.get<int>();
       else if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
       if (layer < 0 || layer >= Layers::kCount) return Error(path, "\"layer\"", "unknown layer " + l.dump());
       o.SetLayer(layer);
@@ -113,7 +132,8 @@ struct Builder {
     return {};
   }
 
-  Result<SceneObject*> FromTemplate(const Json& j, SceneObject* parent, const std::string& path) {
+  Result<SceneObject*> FromTemplate(const Json& j, SceneObject* parent, const std::string& parentPath,
+                                    const std::string& path) {
     using R = Result<SceneObject*>;
     if (!j["template"].is_string()) return R::Fail(Where(path, "\"template\"") + ": expected a template path");
     if (templateDepth >= kMaxTemplateDepth) return R::Fail(Where(path, "\"template\"") + ": templates nest too deep (a cycle?)");
@@ -122,14 +142,18 @@ struct Builder {
     if (!root) return R::Fail(Where(path, "\"template\"") + ": " + root.error());
     Builder inner(scene, ref.path());
     inner.templateDepth = templateDepth + 1;
-    auto built = inner.Object(**root, parent);
+    inner.objectDepth = objectDepth;
+    inner.created = created;
+    auto built = inner.Object(**root, parent, parentPath);
     if (!built) return built;
     inner.ctx.roots = {*built};
     if (Status s = inner.ResolveReferences(); !s) return R::Fail(s.error());
     return built;
   }
 
-  Result<SceneObject*> Object(const Json& j, SceneObject* parent) {
+  // parentPath is the parent's path, passed down so that each object costs the same
+  // however deep it sits.
+  Result<SceneObject*> Object(const Json& j, SceneObject* parent, const std::string& parentPath) {
     using R = Result<SceneObject*>;
     if (!j.is_object()) return R::Fail(file + ": an object entry must be a JSON object");
     std::string name = "Object";
@@ -137,23 +161,29 @@ struct Builder {
       if (!j["name"].is_string()) return R::Fail(file + ": object \"name\" must be a string");
       name = j["name"].get<std::string>();
     }
-    const std::string path = ChildPath(parent, name);
+    if (objectDepth >= kMaxObjectDepth)
+      return R::Fail(Where(parentPath, "") + ": objects nest more than " + std::to_string(kMaxObjectDepth) + " deep");
+    const std::string path = ChildPath(parentPath, name);
     SceneObject* o = nullptr;
     const bool fromTemplate = j.contains("template");
     if (fromTemplate) {
-      auto t = FromTemplate(j, parent, path);
+      auto t = FromTemplate(j, parent, parentPath, path);
       if (!t) return t;
       o = *t;
       if (j.contains("name")) o->SetName(name);
     } else {
+      if (++*created > kMaxObjectsPerLoad)
+        return R::Fail(Where(path, "") + ": more than " + std::to_string(kMaxObjectsPerLoad) + " objects in one load, templates included");
       o = scene.CreateObject(name, parent);
     }
     if (Status s = ApplyHeader(*o, j, path); !s) return R::Fail(s.error());
     if (Status s = ApplyComponents(*o, j, path, fromTemplate); !s) return R::Fail(s.error());
     if (j.contains("children")) {
       if (!j["children"].is_array()) return R::Fail(Where(path, "\"children\"") + ": expected an array");
+      ++objectDepth;
       for (const Json& child : j["children"])
-        if (auto c = Object(child, o); !c) return c;
+        if (auto c = Object(child, o, path); !c) return c;
+      --objectDepth;
     }
     return o;
   }
@@ -173,7 +203,7 @@ struct Builder {
 Result<Json> Parse(const std::string& text, const std::string& file) {
   try {
     return Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // syntax errors, and numbers too large for a double
     return Result<Json>::Fail(file + ": not valid JSON: " + e.what());
   }
 }
@@ -194,7 +224,7 @@ Status Build(Scene& scene, const Json& doc, const std::string& file) {
   scene.BeginBuild();
   Status status;
   for (const Json& entry : doc["objects"]) {
-    if (auto o = b.Object(entry, nullptr); !o) {
+    if (auto o = b.Object(entry, nullptr, ""); !o) {
       status = Status::Fail(o.error());
       break;
     }
@@ -213,12 +243,16 @@ Status Build(Scene& scene, const Json& doc, const std::string& file) {
 }
 
 Result<SceneObject*> BuildObject(Scene& scene, const Json& object, SceneObject* parent, const std::string& file,
-                                 const std::function<void(SceneObject&)>& beforeActivation) {
+                                 const std::function<void(SceneObject&)>& beforeActivation, Source source) {
   Builder b(scene, file);
+  b.ctx.liveReferences = source == Source::LiveCopy;
   const bool wasBuilding = scene.building();
   scene.BeginBuild();
   const size_t firstNew = parent ? parent->children().size() : scene.roots().size();
-  auto o = b.Object(object, parent);
+  if (parent) {
+    for (const SceneObject* a = parent; a; a = a->parent()) ++b.objectDepth;
+  }
+  auto o = b.Object(object, parent, parent ? parent->Path() : "");
   if (o) {
     b.ctx.roots = {*o};
     if (Status s = b.ResolveReferences(); !s) o = Result<SceneObject*>::Fail(s.error());

@@ -35,9 +35,14 @@ Result<Json> Read(const std::string& path);  // read and parse a file under cont
 // their creation callbacks. On an error nothing of the file stays in the scene.
 Status Build(Scene& scene, const Json& doc, const std::string& file);
 
-// One object description (a template's root, or a copy) built under parent.
+// Where an object description comes from: a file (a template's root), or a copy of live
+// objects, the one source whose references may name objects outside it by id.
+enum class Source { File, LiveCopy };
+
+// One object description built under parent.
 Result<SceneObject*> BuildObject(Scene& scene, const Json& object, SceneObject* parent, const std::string& file,
-                                 const std::function<void(SceneObject&)>& beforeActivation = {});
+                                 const std::function<void(SceneObject&)>& beforeActivation = {},
+                                 Source source = Source::File);
 
 Json DumpScene(const Scene& scene);
 Json DumpObject(const SceneObject& object, DumpContext& d);

@@ -53,11 +53,11 @@ Result<SceneManager::Target> SceneManager::Resolve(std::string_view nameOrPath) 
   if (index >= 0) return Resolve(index);
   const std::string name(nameOrPath);
   if (name.size() > 5 && name.ends_with(".json")) {
-    if (!std::filesystem::exists(Content::Resolve(name))) return Result<Target>::Fail(name + ": no such scene file");
+    if (!Content::Exists(name)) return Result<Target>::Fail(name + ": no such scene file");
     return Target{std::filesystem::path(name).stem().string(), name, -1};
   }
   const std::string file = "scenes/" + name + ".json";
-  if (!std::filesystem::exists(Content::Resolve(file)))
+  if (!Content::Exists(file))
     return Result<Target>::Fail("no scene named '" + name + "' (not in the build list and no " + file + ")");
   return Target{name, file, -1};
 }

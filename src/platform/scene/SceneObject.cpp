@@ -14,17 +14,25 @@ SceneObject::~SceneObject() {
   components_.clear();
 }
 
+void SceneObject::SetTag(std::string tag) {
+  tag_ = std::move(tag);
+  Scene::NoteStructureChange();
+}
+
 void SceneObject::SetLayer(int layer) {
   if (layer < 0 || layer >= Layers::kCount) {
     Log::Error("layer {} of object '{}' is outside 0..{}", layer, name_, Layers::kCount - 1);
     return;
   }
+  if (layer_ == layer) return;
   layer_ = layer;
+  if (transform_.watchers_) transform_.QueueMoved();
 }
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  Scene::NoteStructureChange();
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   const bool wasActive = activeInHierarchy_;
   RefreshActiveInHierarchy(parentActive);
@@ -49,6 +57,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
   raw->owner_ = this;
   components_.push_back(std::move(component));
   scene_->MarkOrderDirty();
+  Scene::NoteStructureChange();
   scene_->CreateComponent(*raw);
   return raw;
 }

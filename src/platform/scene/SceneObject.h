@@ -27,7 +27,7 @@ class SceneObject final : public Object {
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer);
@@ -86,7 +86,9 @@ class SceneObject final : public Object {
 
 template <class T, class... Args>
 T* SceneObject::AddComponent(Args&&... args) {
-  return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  component->SetCallbacks(Component::CallbacksOf<T>());
+  return static_cast<T*>(AttachComponent(std::move(component)));
 }
 
 template <class T>

@@ -73,6 +73,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   owner_.parent_ = newOwner;
   newSiblings.push_back(std::move(self));
   scene.MarkOrderDirty();
+  Scene::NoteStructureChange();
 
   if (worldPositionStays) {
     SetPosition(worldPos);
@@ -104,25 +105,20 @@ void Transform::SetLocalScale(const Vector3& s) {
   Touch();
 }
 
-Matrix4 Transform::localToWorldMatrix() const {
+void Transform::Recompute() const {
+  const Transform* p = parent();
   const Matrix4 local = Matrix4::TRS(localPosition_, localRotation_, localScale_);
-  const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
-}
-
-Vector3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->localToWorldMatrix().MultiplyPoint(localPosition_) : localPosition_;
-}
-
-Quaternion Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? (p->rotation() * localRotation_).Normalized() : localRotation_;
-}
-
-Vector3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+  if (!p) {
+    world_ = {local, localPosition_, localRotation_, localScale_, stamp_};
+  } else {
+    const WorldPose& up = p->World();
+    world_.matrix = up.matrix * local;
+    world_.position = up.matrix.MultiplyPoint(localPosition_);
+    world_.rotation = (up.rotation * localRotation_).Normalized();
+    world_.scale = Vector3::Scale(up.scale, localScale_);
+    world_.stamp = std::max(stamp_, up.stamp);
+  }
+  dirty_ = false;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -163,11 +159,37 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
   if (dir.SqrMagnitude() > 0) SetRotation(Quaternion::LookRotation(dir, up));
 }
 
-void Transform::Touch() { stamp_ = ++g_changeCounter; }
+Transform::~Transform() {
+  if (movedSlot_ != kNoSlot) owner_.scene().movedTransforms_.Remove(this);
+}
 
-uint64_t Transform::changeStamp() const {
-  const Transform* p = parent();
-  return p ? std::max(stamp_, p->changeStamp()) : stamp_;
+void Transform::Touch() {
+  stamp_ = ++g_changeCounter;
+  // A stale transform stays queued until the queue is cleared, which freshens it.
+  if (watchers_ && dirty_) QueueMoved();
+  MarkSubtreeDirty();
+}
+
+void Transform::MarkSubtreeDirty() {
+  if (dirty_) return;
+  dirty_ = true;
+  if (watchers_) QueueMoved();
+  for (const auto& child : owner_.children_) child->transform_.MarkSubtreeDirty();
+}
+
+}  // namespace sky
+
+namespace sky {
+
+void Transform::QueueMoved() { owner_.scene().movedTransforms_.Add(this); }
+
+void Transform::Watch() {
+  if (watchers_++ == 0) QueueMoved();
+}
+
+void Transform::Unwatch() {
+  if (watchers_ == 0 || --watchers_ > 0) return;
+  owner_.scene().movedTransforms_.Remove(this);
 }
 
 }  // namespace sky

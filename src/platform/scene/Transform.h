@@ -1,10 +1,13 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent, with world-space
-// views computed through the parent chain.
+// views computed through the parent chain. The world pose is cached: a change marks the
+// transform and its whole subtree stale, and a read recomputes only what is stale, from
+// the nearest clean ancestor down. Reads of a clean transform are O(1).
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SlotList.h"
 
 namespace sky {
 
@@ -13,6 +16,9 @@ class SceneObject;
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(owner) {}
+  ~Transform();
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   SceneObject& gameObject() const { return owner_; }
   Transform* parent() const;
@@ -34,9 +40,9 @@ class Transform {
   Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-  Vector3 position() const;
-  Quaternion rotation() const;
-  Vector3 lossyScale() const;
+  Vector3 position() const { return World().position; }
+  Quaternion rotation() const { return World().rotation; }
+  Vector3 lossyScale() const { return World().scale; }
   Vector3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetPosition(const Vector3& p);
   void SetRotation(const Quaternion& q);
@@ -48,7 +54,7 @@ class Transform {
   Vector3 up() const { return rotation() * Vector3::Up(); }
   void SetForward(const Vector3& f) { SetRotation(Quaternion::LookRotation(f)); }
 
-  Matrix4 localToWorldMatrix() const;
+  Matrix4 localToWorldMatrix() const { return World().matrix; }
   Matrix4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
   Vector3 TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint(p); }
   Vector3 InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint(p); }
@@ -63,15 +69,44 @@ class Transform {
 
   // Bumped on every change to this transform or an ancestor's; lets physics and the
   // renderer notice that a scene object was moved by code.
-  uint64_t changeStamp() const;
+  uint64_t changeStamp() const { return World().stamp; }
+
+  // For systems that mirror scene objects (physics): a watched transform is queued on its
+  // scene when it or an ancestor changes, when its object changes layer, and when the
+  // watch starts; the system reads the scene's queue instead of polling every object.
+  // Watches are counted: every Watch needs its Unwatch.
+  void Watch();
+  void Unwatch();
 
  private:
+  friend class SceneObject;
+  friend class Scene;
+  struct WorldPose {
+    Matrix4 matrix;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale{1, 1, 1};
+    uint64_t stamp = 0;  // the largest change stamp of this transform and its ancestors
+  };
+  const WorldPose& World() const {
+    if (dirty_) Recompute();
+    return world_;
+  }
+  void Recompute() const;
   void Touch();
+  void MarkSubtreeDirty();
+  void QueueMoved();
+
   SceneObject& owner_;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
+  // A stale transform's descendants are all stale too, so marking stops at a stale one.
+  mutable bool dirty_ = true;
+  mutable WorldPose world_;
+  uint32_t watchers_ = 0;
+  size_t movedSlot_ = kNoSlot;  // its place in the scene's queue of moved watched transforms
 };
 
 }  // namespace sky

@@ -21,6 +21,8 @@
 #include <typeindex>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/OperationArg.h"
 
@@ -40,16 +42,64 @@ struct RecordInfo {
   Json Dump(const void* object, DumpContext& d) const;
 };
 
+// Bounds a loaded value must keep, for fields whose size decides what the game allocates
+// (a text's length, a particle count): a file outside them is refused with a message.
+struct Range {
+  double min, max;  // inclusive
+};
+struct MaxLength {
+  size_t count;  // bytes of a string, elements of a list
+};
+struct MaxMagnitude {
+  double limit;  // of a number, or of each component of a vector, either sign
+};
+
 template <class T>
 class Fields {
  public:
   explicit Fields(RecordInfo& info) : info_(info) {}
   template <class M, class C>
   Fields& Field(const char* name, M C::*member) {
+    return Add(name, member, [](const M&, LoadContext&) { return true; });
+  }
+  template <class M, class C>
+  Fields& Field(const char* name, M C::*member, Range range) {
+    static_assert(std::is_arithmetic_v<M>, "a range bounds a number");
+    return Add(name, member, [range](const M& v, LoadContext& c) {
+      if (v >= range.min && v <= range.max) return true;
+      return c.Fail(fmt::format("must be from {:.10g} to {:.10g}, got {}", range.min, range.max, v));
+    });
+  }
+  template <class M, class C>
+  Fields& Field(const char* name, M C::*member, MaxLength most) {
+    return Add(name, member, [most](const M& v, LoadContext& c) {
+      if (v.size() <= most.count) return true;
+      return c.Fail(fmt::format("holds {}, more than the {} allowed", v.size(), most.count));
+    });
+  }
+  template <class M, class C>
+  Fields& Field(const char* name, M C::*member, MaxMagnitude most) {
+    return Add(name, member, [most](const M& v, LoadContext& c) {
+      if (WithinMagnitude(v, most.limit)) return true;
+      return c.Fail(fmt::format("must be at most {:.10g} in size", most.limit));
+    });
+  }
+
+ private:
+  static bool WithinMagnitude(double v, double limit) { return v >= -limit && v <= limit; }
+  static bool WithinMagnitude(const Vector2& v, double limit) { return WithinMagnitude(v.x, limit) && WithinMagnitude(v.y, limit); }
+  static bool WithinMagnitude(const Vector3& v, double limit) {
+    return WithinMagnitude(v.x, limit) && WithinMagnitude(v.y, limit) && WithinMagnitude(v.z, limit);
+  }
+  template <class M, class C, class Check>
+  Fields& Add(const char* name, M C::*member, Check check) {
     static_assert(std::is_base_of_v<C, T>, "the field belongs to another type");
     info_.fields.push_back(FieldInfo{
         name,
-        [member](void* o, const Json& j, LoadContext& c) { return FieldCodec<M>::Load(j, static_cast<T*>(o)->*member, c); },
+        [member, check](void* o, const Json& j, LoadContext& c) {
+          M& field = static_cast<T*>(o)->*member;
+          return FieldCodec<M>::Load(j, field, c) && check(field, c);
+        },
         [member](const void* o, DumpContext& d) { return FieldCodec<M>::Dump(static_cast<const T*>(o)->*member, d); }});
     return *this;
   }
@@ -151,7 +201,11 @@ class ComponentRegistry {
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = std::type_index(typeid(T));
-    info->create = [] { return std::unique_ptr<Component>(new T()); };
+    info->create = [] {
+      auto c = std::unique_ptr<Component>(new T());
+      c->SetCallbacks(Component::CallbacksOf<T>());
+      return c;
+    };
     info->cast = [](Component* c) -> void* { return static_cast<T*>(c); };
     ComponentType<T> builder(*info);
     T::Describe(builder);

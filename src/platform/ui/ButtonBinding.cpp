@@ -46,12 +46,13 @@ bool FieldCodec<ButtonBinding>::Load(const Json& j, ButtonBinding& v, LoadContex
       return c.Fail("unknown binding key \"" + it.key() + "\"");
   if (!j.contains("operation") || !j["operation"].is_string()) return c.Fail("a binding needs an \"operation\" string");
   v.operation = j["operation"].get<std::string>();
+  if (j.contains("component") && !j["component"].is_string()) return c.Fail("binding \"component\" must be a type name");
   v.component = j.value("component", std::string());
   if (j.contains("int")) {
-    if (!j["int"].is_number_integer()) return c.Fail("binding \"int\" must be an integer");
+    if (!FitsInt(j["int"])) return c.Fail("binding \"int\" must be an integer that fits 32 bits");
     v.argument = OperationArg::Int(j["int"].get<int>());
   } else if (j.contains("float")) {
-    if (!j["float"].is_number()) return c.Fail("binding \"float\" must be a number");
+    if (!IsFileNumber(j["float"])) return c.Fail("binding \"float\" must be a number of at most 1e9 in size");
     v.argument = OperationArg::Float(j["float"].get<float>());
   } else if (j.contains("string")) {
     if (!j["string"].is_string()) return c.Fail("binding \"string\" must be a string");

@@ -40,6 +40,7 @@ TTF_Font* Open(const std::string& path, int size) {
 }  // namespace
 
 Result<Font> Font::Load(const std::string& path) {
+  if (Status s = Content::CheckFile(Content::Resolve(path)); !s) return Result<Font>::Fail("cannot open font '" + path + "': " + s.error());
   if (!Open(path, kProbeSize)) return Result<Font>::Fail("cannot open font '" + path + "': " + TTF_GetError());
   return Font(path, "");
 }

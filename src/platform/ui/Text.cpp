@@ -34,6 +34,11 @@ bool Text::Refresh(float scale) {
   const auto raster = TextRaster::Render(font.At(pixelSize), text, static_cast<TextRaster::Align>(Column(alignment)));
   width_ = raster.width;
   height_ = raster.height;
+  if (raster.tooLarge && !warned_) {
+    Log::Warning("Text on '{}': at size {} it is over {} pixels across or down; the text is not drawn", gameObject().Path(),
+                 pixelSize, TextRaster::kMaxSidePixels);
+    warned_ = true;
+  }
   if (width_ == 0) {
     texture_.reset();
     return false;
@@ -66,9 +71,9 @@ void Text::Draw(Canvas2D& canvas, const Rect2D& rect, float opacity, float scale
 }
 
 void Text::Describe(ComponentType<Text>& t) {
-  t.Field("text", &Text::text)
+  t.Field("text", &Text::text, MaxLength{kMaxTextBytes})
       .Field("font", &Text::font)
-      .Field("fontSize", &Text::fontSize)
+      .Field("fontSize", &Text::fontSize, Range{1, kMaxFontSize})
       .Field("color", &Text::color)
       .Field("alignment", &Text::alignment)
       .Field("followTextScale", &Text::followTextScale);

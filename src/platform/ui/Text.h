@@ -22,6 +22,8 @@ struct EnumNames<TextAnchor> {
 
 class Text : public Widget {
  public:
+  static constexpr size_t kMaxTextBytes = 10000;  // in a file: pages of text, far beyond any label
+  static constexpr int kMaxFontSize = 1000;       // in a file, reference units
   std::string text;
   Font font;
   int fontSize = 32;  // reference units (pixels at 1920 x 1080)

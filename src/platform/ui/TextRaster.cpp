@@ -36,13 +36,29 @@ void Blit(const SDL_Surface& line, TextRaster& out, int left, int top) {
                 static_cast<size_t>(std::min(line.w, out.width - left)) * 4);
 }
 
+// Measured before anything is drawn, so that an oversized text costs no memory.
+bool FitsTheLimit(TTF_Font* font, const std::vector<std::string>& lines) {
+  if (static_cast<int64_t>(TTF_FontLineSkip(font)) * static_cast<int64_t>(lines.size()) > TextRaster::kMaxSidePixels)
+    return false;
+  for (const auto& line : lines) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0 && w > TextRaster::kMaxSidePixels) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TextRaster TextRaster::Render(TTF_Font* font, const std::string& text, Align align) {
   TextRaster out;
   if (!font || text.empty()) return out;
+  const std::vector<std::string> lines = SplitLines(text);
+  if (!FitsTheLimit(font, lines)) {
+    out.tooLarge = true;
+    return out;
+  }
   std::vector<SurfacePtr> rendered;
-  for (const auto& line : SplitLines(text)) {
+  for (const auto& line : lines) {
     rendered.push_back(RenderLine(font, line));
     if (rendered.back()) out.width = std::max(out.width, rendered.back()->w);
   }

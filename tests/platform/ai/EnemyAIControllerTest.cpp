@@ -85,6 +85,18 @@ TEST(EnemyAIController, BehindAWallTheHeroIsNotSeenAndNobodyMoves) {
   EXPECT_LT(Vector3::Distance(h.walker->transform().position(), {0, 0, -6}), 0.05f);
 }
 
+TEST(EnemyAIController, TheOneWhoSeesTheHeroCallsThoseNearButNotThoseFar) {
+  Hunt h;
+  h.target = h.w.Target({4, 0, -2});  // in sight of the walker
+  // Facing away from the hero: they cannot see it themselves.
+  SceneObject* near = h.w.Walker("Near", {-3, 0, -9}, 180);
+  SceneObject* far = h.w.Walker("Far", {-9, 0, -14}, 180);
+  h.w.Steps(3);
+  ASSERT_TRUE(h.ai->alerted());
+  EXPECT_TRUE(near->GetComponent<EnemyAIController>()->alerted());
+  EXPECT_FALSE(far->GetComponent<EnemyAIController>()->alerted());
+}
+
 TEST(EnemyAIController, NoEnemyWalksBeforeItsAgentIsEnabled) {
   Hunt h;
   h.target = h.w.Target({4, 0, -2});

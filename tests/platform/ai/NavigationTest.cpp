@@ -49,6 +49,7 @@ struct SurfaceCase {
   const char* layer;     // the block's layer
   bool trigger;
   bool dynamicBody;
+  bool ignored;          // its layer is one the mesh leaves out
   bool walkOnTop;        // its top (y = 1) is on the mesh
   bool blocksThePath;    // the straight way through it is closed
 };
@@ -63,7 +64,9 @@ TEST_P(Surface, IsWalkedOnBlocksOrIsLeftOut) {
   block->GetComponent<BoxCollider>()->isTrigger = c.trigger;
   if (c.dynamicBody) block->AddComponent<Rigidbody>()->useGravity = false;
   w.Steps(1);
-  ASSERT_TRUE(w.nav().Build(WalkOn({"Ground"})));
+  NavMeshSettings settings = WalkOn({"Ground"});
+  if (c.ignored) settings.ignoredLayers = LayerMask::GetMask({c.layer});
+  ASSERT_TRUE(w.nav().Build(settings));
   Vector3 onMesh;
   const bool onTop = w.nav().SamplePosition({0, 1.05f, 0}, 0.3f, onMesh) && std::abs(onMesh.y - 1) < 0.2f;
   EXPECT_EQ(onTop, c.walkOnTop);
@@ -73,11 +76,27 @@ TEST_P(Surface, IsWalkedOnBlocksOrIsLeftOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Navigation, Surface,
-                         ::testing::Values(SurfaceCase{"walkableStepUp", "Ground", false, false, true, true},
-                                           SurfaceCase{"otherLayer", "Obstical", false, false, false, true},
-                                           SurfaceCase{"trigger", "Ground", true, false, false, false},
-                                           SurfaceCase{"dynamicBody", "Ground", false, true, false, false}),
+                         ::testing::Values(SurfaceCase{"walkableStepUp", "Ground", false, false, false, true, true},
+                                           SurfaceCase{"otherLayer", "Obstical", false, false, false, false, true},
+                                           SurfaceCase{"ignoredLayer", "CrowdBarrier", false, false, true, false, false},
+                                           SurfaceCase{"trigger", "Ground", true, false, false, false, false},
+                                           SurfaceCase{"dynamicBody", "Ground", false, true, false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Navigation, ABoundsBoxKeepsTheMeshToItsPartOfTheScene) {
+  AiWorld w;
+  w.Ground();
+  w.Box("FarPlatform", {15, 0.5f, 15}, {4, 1, 4});
+  w.Steps(1);
+  NavMeshSettings settings = WalkOn({"Ground"});
+  settings.boundsMin = {-10, -2, -10};
+  settings.boundsMax = {10, 5, 10};
+  ASSERT_TRUE(w.nav().Build(settings));
+  Vector3 onMesh;
+  EXPECT_TRUE(w.nav().SamplePosition({5, 0, 5}, 0.3f, onMesh));
+  EXPECT_FALSE(w.nav().SamplePosition({15, 0, -15}, 0.3f, onMesh)) << "ground beyond the bounds";
+  EXPECT_FALSE(w.nav().SamplePosition({15, 1, 15}, 0.3f, onMesh)) << "a platform beyond the bounds";
+}
 
 TEST(Navigation, ASceneWithoutCollidersHasNoMeshAndSaysSo) {
   AiWorld w;

@@ -7,8 +7,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include <unistd.h>
 
 namespace sky {
 namespace {
@@ -170,6 +179,53 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarted) {
   }
 }
 
+// Runs check in a child process that cannot change the folder's entries (the folder is
+// read-only to it), and expects it to exit 0.
+void InReadOnlyFolder(const std::filesystem::path& folder, const std::function<int()>& check) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(folder, perms::owner_all | perms::group_read | perms::group_exec |
+                                           perms::others_read | perms::others_exec);
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    std::filesystem::permissions(e.path(), perms::owner_read | perms::owner_write | perms::group_read |
+                                                perms::group_write | perms::others_read | perms::others_write);
+  EXPECT_EXIT(
+      {
+        // Folder permissions do not hold for the superuser: run the check as nobody then.
+        const bool superuser = geteuid() == 0;
+        if (!superuser) std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec);
+        const bool dropped = !superuser || (setgid(65534) == 0 && setuid(65534) == 0);
+        std::exit(dropped ? check() : 99);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(SettingsStoreTest, ADamagedStoreThatCannotBeMovedAsideIsLeftAsItIs) {
+  NotADatabase(StoreFile());
+  const std::string damaged = FileText(StoreFile());
+  InReadOnlyFolder(dir.path(), [&] {
+    LogCapture log;
+    SettingsStore store(Folder());
+    store.SetInt("level", 2);
+    int failed = 0;
+    failed |= !store.InMemoryOnly() << 0;
+    failed |= store.Flush() << 1;
+    failed |= (FileText(StoreFile()) != damaged) << 2;
+    failed |= !log.Contains(LogLevel::Error, "could not be moved aside") << 3;
+    failed |= !log.Contains(LogLevel::Error, "left as it is") << 4;
+    failed |= (log.Contains("removed") || log.Contains("fresh store")) << 5;
+    failed |= (store.GetInt("level") != 2) << 6;
+    if (failed) std::fprintf(stderr, "failed checks: %#x\n", failed);
+    return failed;
+  });
+  EXPECT_EQ(FileText(StoreFile()), damaged);
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
 TEST_F(SettingsStoreTest, AFileDamagedWhileOpenIsReplacedAtTheNextFlush) {
   LogCapture log;
   {
@@ -195,8 +251,130 @@ TEST_F(SettingsStoreTest, AFolderThatCannotHoldAFileKeepsSettingsInMemory) {
   store.SetInt("level", 2);
   EXPECT_EQ(store.GetInt("level"), 2);
   EXPECT_FALSE(store.Flush());
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "in memory only"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "kept in memory"));
   EXPECT_TRUE(AsideFiles().empty());
+}
+
+// Another connection holding the file's exclusive lock, as a second process writing to the
+// store would, until Release (or for a given time from the moment it is taken).
+class HeldLock {
+ public:
+  explicit HeldLock(const std::filesystem::path& file) {
+    sqlite3_open(file.string().c_str(), &db_);
+    held_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~HeldLock() {
+    if (releaser_.joinable()) releaser_.join();
+    Release();
+    sqlite3_close(db_);
+  }
+  bool held() const { return held_; }
+  void ReleaseAfter(std::chrono::milliseconds delay) {
+    releaser_ = std::thread([this, delay] {
+      std::this_thread::sleep_for(delay);
+      Release();
+    });
+  }
+  void Release() {
+    if (held_.exchange(false)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::atomic<bool> held_{false};
+  std::thread releaser_;
+};
+
+constexpr auto kLongerThanTheWait = std::chrono::milliseconds(3000);  // the store waits 2 s
+
+TEST_F(SettingsStoreTest, AStoreLockedByAnotherProcessIsNeverMovedAside) {
+  {
+    SettingsStore store(Folder());
+    store.SetInt("level", 5);
+    ASSERT_TRUE(store.Flush());
+  }
+  // Locked between the checks and the read, for longer than the store waits.
+  std::unique_ptr<HeldLock> lock;
+  SettingsStore::SetBeforeReadHook([&] {
+    lock = std::make_unique<HeldLock>(StoreFile());
+    lock->ReleaseAfter(kLongerThanTheWait);
+  });
+  LogCapture log;
+  {
+    SettingsStore store(Folder());
+    SettingsStore::SetBeforeReadHook({});
+    ASSERT_TRUE(lock && lock->held());
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "moved it to"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "locked"));
+    lock.reset();  // waits for the release
+  }
+  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_EQ(SettingsStore(Folder()).GetInt("level"), 5);
+}
+
+int ErrorLines(const LogCapture& log) {
+  int n = 0;
+  for (const auto& line : log.Lines()) n += line.level == LogLevel::Error;
+  return n;
+}
+
+// Flushes that meet the lock fail at once, each well within a frame's worth of waiting.
+void ExpectQuickFailedFlushes(SettingsStore& store) {
+  for (int i = 0; i < 5; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store.Flush());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  }
+}
+
+TEST_F(SettingsStoreTest, AStoreLockedAtStartUpWritesTheRunsChangesOnceTheLockIsGone) {
+  {
+    SettingsStore store(Folder());
+    store.SetInt("level", 5);
+    store.SetInt("coins", 1);
+    ASSERT_TRUE(store.Flush());
+  }
+  HeldLock lock(StoreFile());
+  ASSERT_TRUE(lock.held());
+  LogCapture log;
+  SettingsStore store(Folder());
+  EXPECT_TRUE(store.InMemoryOnly());
+  const int errorsAtStart = ErrorLines(log);
+  EXPECT_EQ(errorsAtStart, 2);  // what failed, and what the store does about it
+  store.SetInt("coins", 7);
+  ExpectQuickFailedFlushes(store);
+  EXPECT_EQ(ErrorLines(log), errorsAtStart);
+
+  lock.Release();
+  store.SetInt("score", 3);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_FALSE(store.InMemoryOnly());
+  EXPECT_EQ(store.GetInt("level"), 5);  // read from the file once it opened
+  EXPECT_EQ(store.GetInt("coins"), 7);  // the run's own write wins over the file's
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "written now"));
+  const SettingsStore reopened(Folder());
+  EXPECT_EQ(reopened.GetInt("level"), 5);
+  EXPECT_EQ(reopened.GetInt("coins"), 7);
+  EXPECT_EQ(reopened.GetInt("score"), 3);
+}
+
+TEST_F(SettingsStoreTest, AFlushThatMeetsALockKeepsItsWritesForTheNextFlush) {
+  SettingsStore store(Folder());
+  store.SetInt("level", 2);
+  ASSERT_TRUE(store.Flush());
+  LogCapture log;
+  {
+    HeldLock lock(StoreFile());
+    ASSERT_TRUE(lock.held());
+    store.SetInt("level", 3);
+    store.DeleteKey("gone");
+    ExpectQuickFailedFlushes(store);
+    EXPECT_EQ(log.Count("flush failed"), 1);
+  }
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(SettingsStore::ReadEntries(Folder()).entries.at(0).key, "level");
+  EXPECT_EQ(std::get<int32_t>(SettingsStore::ReadEntries(Folder()).entries.at(0).value), 3);
 }
 
 TEST_F(SettingsStoreTest, ReadEntriesListsAStoreWithoutChangingIt) {

@@ -3,6 +3,10 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "EngineFixture.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioListener.h"
@@ -180,6 +184,46 @@ TEST(AudioSource, SceneFilesNameClipsByPathAndAMissingFileIsReportedWithoutStopp
   EXPECT_TRUE(log.Contains(LogLevel::Error, "sounds/missing.wav"));
   EXPECT_TRUE(log.Contains("'Broken'"));
   EXPECT_EQ(SceneFile::DumpScene(world.scene()).dump().find("sounds/city_loop.ogg") != std::string::npos, true);
+}
+
+// Sets an environment variable for a scope, putting back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(AudioDevice, WhenTheRealDriverFailsClipsLoadAndPlaySilently) {
+  AudioDevice::Get();  // opened as usual first, so only the reopen below meets the failure
+  {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");  // the real driver cannot start
+    LogCapture log;
+    AudioDevice::Get().Reopen(/*playThroughDriver=*/true);
+    EXPECT_TRUE(AudioDevice::Get().available());
+    EXPECT_TRUE(AudioDevice::Get().silent());
+    EXPECT_EQ(log.Count("running silent"), 1);
+    AudioWorld world;
+    AudioSource* s = world.Source(kVictory);
+    ASSERT_TRUE(s->clip) << s->clip.error();
+    EXPECT_NEAR(s->clip.length(), 1.02f, 0.01f);
+    s->Play();
+    world.RunFor(0.5f);
+    EXPECT_TRUE(s->isPlaying());
+    for (const LogLine& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    EXPECT_EQ(log.Count("Audio:"), 1);  // the one line saying it runs silent, none per sound
+  }
+  AudioDevice::Get().Reopen(/*playThroughDriver=*/false);
+  EXPECT_TRUE(AudioDevice::Get().available());
 }
 
 }  // namespace

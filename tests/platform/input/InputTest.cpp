@@ -8,6 +8,8 @@
 #include "InputEvents.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
+#include "platform/input/TouchTracker.h"
+#include "platform/render/Window.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace sky {
@@ -213,6 +215,29 @@ TEST(Input, FingerPhasesGoBeganMovedStationaryEnded) {
   EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST(Input, TheScreenIsTheDrawableSizeOfTheWindowEvenAHeadlessOne) {
+  InputWorld world;
+  auto created = Window::Create({.title = "input", .width = 1280, .height = 720});
+  ASSERT_TRUE(created.ok()) << created.error();
+  Window* window = created->get();
+  world.engine().AddModule(std::move(*created));
+  struct Case {
+    int width, height;  // the window's size
+  };
+  for (const Case& c : {Case{1280, 720}, Case{640, 480}}) {
+    window->SetSize(c.width, c.height);
+    test::Finger(SDL_FINGERDOWN, 4, 0.5f, 0.25f);
+    world.Frames(1);
+    EXPECT_EQ(Input::screenSize().x, static_cast<float>(c.width));
+    EXPECT_EQ(Input::screenSize().y, static_cast<float>(c.height));
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, c.width * 0.5f);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.y, c.height * 0.75f);
+    test::Finger(SDL_FINGERUP, 4, 0.5f, 0.25f);
+    world.Frames(2);
+  }
+}
+
 TEST(Input, TouchPositionsArePixelsFromTheBottomLeftWithMovementSinceLastFrame) {
   InputWorld world;
   Input::SetScreenSize(1000, 500);
@@ -270,6 +295,27 @@ TEST(Input, TwoFingersGetTheLowestFreeIds) {
   world.Frames(1);
   ASSERT_EQ(Input::touchCount(), 2);
   EXPECT_EQ(Input::GetTouch(1).fingerId, 0);
+}
+
+TEST(Input, AFloodOfTouchesIsHeldToTheContactBoundWithSmallReusedIds) {
+  TouchTracker tracker;
+  for (int64_t key = 0; key < 10000; ++key) tracker.Begin(key, {1, 1});
+  tracker.Latch();
+  const auto& touches = tracker.touches();
+  ASSERT_EQ(touches.size(), static_cast<size_t>(TouchTracker::kMaxContacts));
+  for (int i = 0; i < TouchTracker::kMaxContacts; ++i) EXPECT_EQ(touches[i].fingerId, i);
+  tracker.End(9999, {1, 1});  // a contact past the bound was never held
+  tracker.End(5, {1, 1});
+  tracker.Begin(20000, {2, 2});  // still full: the ended contact is reported first
+  tracker.Latch();
+  EXPECT_EQ(tracker.touches()[5].phase, TouchPhase::Ended);
+  EXPECT_EQ(tracker.touches().size(), static_cast<size_t>(TouchTracker::kMaxContacts));
+  tracker.Latch();
+  tracker.Begin(30000, {3, 3});
+  tracker.Latch();
+  ASSERT_EQ(tracker.touches().size(), static_cast<size_t>(TouchTracker::kMaxContacts));
+  EXPECT_EQ(tracker.touches().back().fingerId, 5);  // the lowest free id again
+  EXPECT_EQ(tracker.touches().back().phase, TouchPhase::Began);
 }
 
 TEST(Input, PhoneModeReportsAndroidAndTheMouseIsTheFirstTouch) {

@@ -153,6 +153,11 @@ TEST(ContactTest, LayerMatrixLetsLayersPassThroughEachOther) {
   PhysicsFixture::Body(ball).velocity = {};
   f.Step(50);
   EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f) << "a layer change takes effect at the next step";
+  // The layer alone changed, on the static under the resting ball: it lets the ball through.
+  Layers::SetCollision(Layers::NameToLayer("Bystander"), Layers::NameToLayer("Player"), false);
+  ground->SetLayer(Layers::NameToLayer("Bystander"));
+  f.Step(50);
+  EXPECT_LT(ball->transform().position().y, -1) << "the ground's new layer took effect";
 }
 
 }  // namespace

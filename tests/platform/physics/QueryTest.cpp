@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
 
 #include "PhysicsFixture.h"
 #include "platform/physics/Physics.h"
@@ -48,6 +51,45 @@ TEST(QueryTest, RaycastRespectsLayerMasks) {
     f.Step();
     const LayerMask mask = c.mask.empty() ? Layers::DefaultRaycastMask() : LayerMask::GetMask(c.mask);
     EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, mask), c.hits) << c.layer << " / " << c.mask.size();
+  }
+}
+
+// A static collider seen by the queries after the step that follows any change made by
+// code to it or above it, and still there the steps after.
+TEST(QueryTest, StaticsFollowEveryChangeMadeByCode) {
+  struct Case {
+    const char* change;
+    std::function<void(SceneObject& holder, SceneObject& box, SceneObject& elsewhere)> apply;
+    float distance;  // along the ray from the origin down +z; below 0: no hit
+  };
+  const Case cases[] = {
+      {"box moved", [](auto&, auto& box, auto&) { box.transform().SetPosition({0, 0, 8}); }, 7.5f},
+      {"parent moved", [](auto& holder, auto&, auto&) { holder.transform().SetPosition({0, 0, 2}); }, 6.5f},
+      {"parent turned away", [](auto& holder, auto&, auto&) { holder.transform().SetRotation(Quaternion::Euler(0, 180, 0)); }, -1},
+      {"parent scaled", [](auto& holder, auto&, auto&) { holder.transform().SetLocalScale({2, 2, 2}); }, 9},
+      {"moved to another parent", [](auto&, auto& box, auto& elsewhere) { box.transform().SetParent(&elsewhere.transform(), false); }, 14.5f},
+      {"layer no ray sees", [](auto&, auto& box, auto&) { box.SetLayer(Layers::NameToLayer("Ignore Raycast")); }, -1},
+      {"nothing", [](auto&, auto&, auto&) {}, 4.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    PhysicsFixture f;
+    SceneObject* holder = f.world.Create("Holder");
+    SceneObject* elsewhere = f.world.Create("Elsewhere");
+    elsewhere->transform().SetPosition({0, 0, 10});
+    SceneObject* box = f.Box("Box", {0, 0, 5}, {1, 1, 1}, holder);
+    f.Step(2);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100));
+    c.apply(*holder, *box, *elsewhere);
+    for (int step = 0; step < 3; ++step) {
+      f.Step();
+      RaycastHit hit;
+      const bool found = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100);
+      EXPECT_EQ(found, c.distance >= 0) << "step " << step;
+      if (found && c.distance >= 0) {
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << "step " << step;
+      }
+    }
   }
 }
 
@@ -155,6 +197,56 @@ TEST(QueryTest, DebugLinesOutlineTheShapes) {
   EXPECT_GE(lines, 12);
   EXPECT_TRUE(nearCrate);
 }
+
+// Statics, bodies and the triggers riding them leave the world in any order: the queries
+// find exactly the colliders left, and the bodies left keep falling.
+class RemovalOrderTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(RemovalOrderTest, QueriesFindExactlyTheCollidersLeft) {
+  PhysicsFixture f;
+  struct Piece {
+    SceneObject* object;  // none once destroyed
+    Vector3 column;       // where a ray from above finds it
+    bool falls;
+  };
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 12; ++i) {
+    const Vector3 column(static_cast<float>(i) * 3, 0, 0);
+    if (i % 3 == 0) {
+      SceneObject* ball = f.Ball("Ball", column + Vector3(0, 50, 0), 0.5f);
+      auto* volume = f.world.Create("Volume", ball)->AddComponent<SphereCollider>();
+      volume->isTrigger = true;
+      pieces.push_back({ball, column, true});
+    } else {
+      pieces.push_back({f.Box("Box", column, {1, 1, 1}), column, false});
+    }
+  }
+  f.Step();
+  std::mt19937 rng(GetParam());
+  for (size_t left = pieces.size(); left > 0; --left) {
+    std::vector<Piece*> present;
+    for (Piece& p : pieces)
+      if (p.object) present.push_back(&p);
+    Piece& gone = *present[std::uniform_int_distribution<size_t>(0, present.size() - 1)(rng)];
+    f.scene().Destroy(gone.object);
+    gone.object = nullptr;
+    f.Step();
+    for (const Piece& p : pieces) {
+      SCOPED_TRACE("column " + std::to_string(p.column.x));
+      RaycastHit hit;
+      const bool found = Physics::Raycast(p.column + Vector3(0, 100, 0), {0, -1, 0}, hit, 200, Layers::DefaultRaycastMask(), true);
+      EXPECT_EQ(found, p.object != nullptr);
+      if (found) {
+        EXPECT_EQ(&hit.collider->transform().root()->gameObject(), p.object);
+      }
+      if (p.object && p.falls) {
+        EXPECT_LT(p.object->GetComponent<Rigidbody>()->velocity.y, 0);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RemovalOrderTest, ::testing::Values(1u, 2u, 3u, 4u, 5u));
 
 }  // namespace
 }  // namespace sky::test

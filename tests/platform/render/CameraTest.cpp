@@ -1,4 +1,6 @@
 // The main camera: what is where on screen, field of view, the screen helpers.
+#include <functional>
+
 #include "RenderFixture.h"
 #include "platform/core/Log.h"
 
@@ -98,6 +100,44 @@ TEST_F(CameraTest, MainCameraIsTheEnabledCameraTaggedMainCamera) {
   EXPECT_EQ(Camera::main(), nullptr);
   other->SetTag(Camera::kMainCameraTag);
   EXPECT_EQ(Camera::main(), untagged);
+}
+
+// The main camera is remembered between calls: every change that can make another one
+// the main camera is seen at once.
+TEST_F(CameraTest, MainCameraFollowsEveryChangeThatCanMoveIt) {
+  SceneObject* a = &camera->gameObject();
+  SceneObject* b = world.Create("Second");
+  b->SetTag(Camera::kMainCameraTag);
+  Camera* second = b->AddComponent<Camera>();
+  SceneObject* off = world.Create("Off");
+  off->SetActive(false);
+  Camera* third = nullptr;
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    std::function<Camera*()> expected;
+  };
+  const Step steps[] = {
+      {"two tagged: the first in scene order", [] {}, [&] { return camera; }},
+      {"first deactivated", [&] { a->SetActive(false); }, [&] { return second; }},
+      {"first active again", [&] { a->SetActive(true); }, [&] { return camera; }},
+      {"first moved under an inactive object", [&] { a->transform().SetParent(&off->transform()); }, [&] { return second; }},
+      {"first back at the root, after the second", [&] { a->transform().SetParent(nullptr); }, [&] { return second; }},
+      {"second moved under the first", [&] { b->transform().SetParent(&a->transform()); }, [&] { return camera; }},
+      {"second destroyed", [&] { world.scene().Destroy(b); world.Frames(1); }, [&] { return camera; }},
+      {"first untagged", [&] { a->SetTag("Untagged"); }, [] { return static_cast<Camera*>(nullptr); }},
+      {"a tagged object gets a camera", [&] {
+         SceneObject* c = world.Create("Third");
+         c->SetTag(Camera::kMainCameraTag);
+         EXPECT_EQ(Camera::main(), nullptr) << "tagged, without a camera yet";
+         third = c->AddComponent<Camera>();
+       }, [&] { return third; }},
+      {"its camera disabled", [&] { third->SetEnabled(false); }, [] { return static_cast<Camera*>(nullptr); }},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    EXPECT_EQ(Camera::main(), step.expected()) << step.change;
+  }
 }
 
 TEST_F(CameraTest, WithoutAMainCameraTheFrameIsClearedToTheDefaultSky) {

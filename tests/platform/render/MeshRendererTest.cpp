@@ -1,7 +1,9 @@
 // Meshes, materials, lighting, fog, blob shadows and batching, on real renders.
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 
 #include "RenderFixture.h"
 #include "TempDir.h"
@@ -192,6 +194,53 @@ TEST_F(MeshRendererTest, SceneFileFieldsLoadAndBadValuesNameTheField) {
                            "ParticleSystem"})
     EXPECT_NE(ComponentRegistry::Global().Find(name), nullptr) << name;
 }
+
+// Renderers leave the draw list in any order (destroyed, or disabled), while others
+// leave and join again: every frame draws exactly the ones left, each where it stands.
+class RemovalOrderTest : public RenderFixture, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(RemovalOrderTest, TheRenderersLeftAreExactlyTheOnesDrawn) {
+  constexpr int kSide = 4;
+  struct Box {
+    MeshRenderer* renderer;  // none once destroyed
+    Vector3 position;
+    bool shown = true;
+  };
+  std::vector<Box> boxes;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const Vector3 at((i % kSide - 1.5f) * 2.5f, (i / kSide - 1.5f) * 2.0f, 14);
+    boxes.push_back({AddBox(at), at});
+    boxes.back().renderer->transform().SetLocalScale({0.8f, 0.8f, 0.8f});
+  }
+  std::mt19937 rng(GetParam());
+  for (int left = kSide * kSide; left > 0; --left) {
+    std::vector<Box*> shown;
+    for (Box& b : boxes)
+      if (b.shown) shown.push_back(&b);
+    Box& gone = *shown[std::uniform_int_distribution<size_t>(0, shown.size() - 1)(rng)];
+    gone.shown = false;
+    if (left % 3 == 0) {
+      gone.renderer->SetEnabled(false);
+    } else {
+      world.scene().Destroy(&gone.renderer->gameObject());
+      gone.renderer = nullptr;
+    }
+    world.Frames(1);  // destroys happen at the end of the frame
+    Box& rejoins = *shown[std::uniform_int_distribution<size_t>(0, shown.size() - 1)(rng)];
+    if (rejoins.shown) {
+      rejoins.renderer->SetEnabled(false);
+      rejoins.renderer->SetEnabled(true);
+    }
+    const Image image = Render();
+    ASSERT_EQ(window->lastFrameStats().meshesDrawn, left - 1);
+    for (const Box& b : boxes) {
+      const Vector3 at = camera->WorldToScreenPoint(b.position);
+      EXPECT_TRUE(Near(image.AtScreen(at.x, at.y), b.shown ? kRed : kSky)) << "box " << (&b - boxes.data());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RemovalOrderTest, ::testing::Values(1u, 2u, 3u, 4u));
 
 }  // namespace
 }  // namespace sky

@@ -69,5 +69,29 @@ INSTANTIATE_TEST_SUITE_P(Flag, OffscreenTest,
                          ::testing::Values(OffscreenCase{false, false, false}, OffscreenCase{true, true, true}),
                          [](const auto& info) { return info.param.updateWhenOffscreen ? "Updating" : "Sleeping"; });
 
+// Pieces added to a character, or taken away, after it was first drawn count as its own:
+// they are drawn with it and hidden with it.
+TEST_F(SkinnedMeshRendererTest, PiecesAddedOrRemovedLaterBelongToTheGroup) {
+  SkinnedMeshRenderer* group = AddCharacter({0, 0, 5});
+  Render();
+  ASSERT_EQ(window->lastFrameStats().meshesDrawn, 2);
+  SceneObject* extra = world.Create("Extra", hips);
+  extra->AddComponent<MeshRenderer>()->transform().SetLocalScale({0.2f, 0.2f, 0.2f});
+  Render();
+  EXPECT_EQ(window->lastFrameStats().meshesDrawn, 3);
+  group->transform().SetPosition({0, 0, -10});  // behind the camera: the group sleeps
+  Render();
+  Render();
+  EXPECT_EQ(window->lastFrameStats().meshesDrawn, 0);
+  extra->transform().SetPosition({0, 0, 5});  // the piece itself in view, its group not
+  world.scene().Destroy(hips->children().front().get());  // the arm goes, with its piece
+  Render();
+  Render();
+  EXPECT_EQ(window->lastFrameStats().meshesDrawn, 0);
+  group->transform().SetPosition({0, 0, 5});
+  Render();
+  EXPECT_EQ(window->lastFrameStats().meshesDrawn, 2);
+}
+
 }  // namespace
 }  // namespace sky

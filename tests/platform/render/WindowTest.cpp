@@ -1,5 +1,11 @@
 // The window module: events, quit, screenshots, and the 2D canvas drawn over the scene.
 #include <SDL2/SDL.h>
+#include <malloc.h>
+
+#include <chrono>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the address sanitizer's own count
+#endif
 #include <stb/stb_image_write.h>
 
 #include "RenderFixture.h"
@@ -148,6 +154,55 @@ TEST_F(CanvasTest, TextureFromFileLoadsAPngAndAMissingFileNamesIt) {
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().find("absent.png"), std::string::npos);
   EXPECT_FALSE(Texture::FromPixels(0, 4, green).ok());
+}
+
+// Bytes of heap in use now (freed blocks the address sanitizer holds back not counted).
+size_t LiveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+TEST_F(WindowTest, HeadlessFramesCompleteTheirDrawingSoMemoryStaysFlat) {
+  window->SetSize(1280, 720);
+  for (int i = 0; i < 5; ++i) AddBox({static_cast<float>(i) - 2, 0, 6});
+  world.Frames(30);
+  const size_t before = LiveHeapBytes();
+  world.Frames(400);
+  const double grownMegabytes = (static_cast<double>(LiveHeapBytes()) - static_cast<double>(before)) / (1 << 20);
+  EXPECT_LT(grownMegabytes, 5);
+}
+
+// Seconds that frames take on a window paced as a shown one without vsync.
+double SecondsForFrames(int frames, int targetFrameRate) {
+  test::EngineFixture world;
+  auto w = Window::Create({.title = "paced", .width = 64, .height = 48, .paceWhenHeadless = true});
+  EXPECT_TRUE(w.ok()) << w.error();
+  if (!w.ok()) return 0;
+  Window* window = w->get();
+  world.engine().AddModule(std::move(*w));
+  EXPECT_FALSE(window->vsyncInEffect());
+  window->SetTargetFrameRate(targetFrameRate);
+  world.Frames(1);  // the first period starts when the window opens
+  const auto start = std::chrono::steady_clock::now();
+  world.Frames(frames);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(WindowPacingTest, WithoutVsyncTheLimiterHoldsTheTargetOrTheDefaultRate) {
+  struct Case {
+    int target;          // frames per second set by the game; -1 for none
+    int expectedRate;    // what the limiter holds
+  };
+  const Case cases[] = {{-1, Window::kUnsyncedFrameRate}, {0, Window::kUnsyncedFrameRate}, {30, 30}};
+  constexpr int kFrames = 9;
+  for (const Case& c : cases) {
+    const double seconds = SecondsForFrames(kFrames, c.target);
+    EXPECT_GE(seconds, (kFrames - 0.5) / c.expectedRate) << "target " << c.target;
+    EXPECT_LT(seconds, (kFrames + 6.0) / c.expectedRate) << "target " << c.target;
+  }
 }
 
 TEST(TextureWithoutWindowTest, FailsWithAMessageInsteadOfTouchingGL) {

@@ -51,6 +51,54 @@ TEST_F(LifecycleTest, SceneOrderIsDepthFirstParentsBeforeChildren) {
   EXPECT_EQ(Calls(), (Strings{"p:frame", "c1:frame", "c2:frame", "q:frame", "p:late", "c1:late", "c2:late", "q:late"}));
 }
 
+// Types with some of the callbacks, one inheriting them all, mixed through the hierarchy.
+struct StepOnly : Component {
+  void OnStep() override { Calls().push_back("s:step"); }
+  static void Describe(ComponentType<StepOnly>&) {}
+};
+struct LateOnly : Component {
+  void OnLateFrame() override { Calls().push_back("l:late"); }
+  static void Describe(ComponentType<LateOnly>&) {}
+};
+struct DerivedRecorder : Recorder {
+  static void Describe(ComponentType<DerivedRecorder>&) {}
+};
+
+TEST_F(LifecycleTest, EachCallbackReachesTheComponentsThatHaveItInSceneOrder) {
+  ComponentRegistry::Global().Register<LateOnly>("LateOnly");
+  Recorder* parent = Add("P", "p");
+  world.Create("C1", &parent->gameObject())->AddComponent<StepOnly>();
+  world.Create("C2", &parent->gameObject())->AddComponentByType("LateOnly");
+  world.Create("Q")->AddComponent<DerivedRecorder>()->label = "q";
+  world.Frames(1);
+  Calls().clear();
+  world.Frames(1, 0.02f);
+  EXPECT_EQ(Calls(), (Strings{"p:step", "s:step", "q:step", "p:frame", "q:frame", "p:late", "l:late", "q:late"}));
+}
+
+TEST_F(LifecycleTest, AComponentDisabledDuringAStageIsSkippedFromTheNextCallbackOn) {
+  struct Switch : Component {
+    std::vector<Recorder*> targets;
+    void OnFrame() override {
+      Calls().push_back("switch");
+      for (Recorder* r : targets) r->SetEnabled(false);
+    }
+    static void Describe(ComponentType<Switch>&) {}
+  };
+  Recorder* before = Add("A", "a");
+  auto* sw = world.Create("S")->AddComponent<Switch>();
+  Recorder* after = Add("B", "b");
+  world.Frames(1);
+  sw->targets = {before, after};
+  Calls().clear();
+  world.Frames(1, 0.02f);
+  EXPECT_EQ(Calls(), (Strings{"a:step", "b:step", "a:frame", "switch", "a:deactivate", "b:deactivate"}));
+  Calls().clear();
+  before->SetEnabled(true);
+  world.Frames(1, 0.02f);
+  EXPECT_EQ(Calls(), (Strings{"a:activate", "a:step", "a:frame", "switch", "a:deactivate"}));
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringFrameStartsNextFrame) {
   struct Spawner : Component {
     bool done = false;

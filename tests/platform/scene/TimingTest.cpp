@@ -1,6 +1,8 @@
 // Delayed and repeating calls and timed routines, on scaled time.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "EngineFixture.h"
 #include "TestComponents.h"
 #include "platform/core/Log.h"
@@ -139,6 +141,31 @@ TEST_F(TimingTest, OperationsTakeTheirArgument) {
   auto* r = world.Create("A")->AddComponent<Recorder>();
   EXPECT_TRUE(r->CallOperation("PingWith", OperationArg::Int(5)));
   EXPECT_EQ(r->pings, 5);
+}
+
+// The frame's timings put a stage's work where it ran.
+TEST(FrameTimingsTest, EachStageIsChargedWithItsOwnWork) {
+  struct Busy : Component {
+    double stepSeconds = 0, frameSeconds = 0;
+    static void Spin(double seconds) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    }
+    void OnStep() override { Spin(stepSeconds); }
+    void OnFrame() override { Spin(frameSeconds); }
+    static void Describe(ComponentType<Busy>&) {}
+  };
+  constexpr double kWork = 0.004;  // seconds
+  test::EngineFixture world;
+  auto* busy = world.Create("Busy")->AddComponent<Busy>();
+  world.Frames(1);
+  busy->frameSeconds = kWork;
+  world.Frames(1, 0.01f);  // no physics step this frame
+  const FrameTimings& t = world.engine().lastFrameTimings();
+  EXPECT_GE(t.logic, kWork);
+  EXPECT_LT(t.physics + t.animation + t.render + t.audio + t.end, kWork);
+  EXPECT_GE(t.total(), t.logic);
 }
 
 }  // namespace

@@ -1,0 +1,254 @@
+// One gameplay frame of a city level, engine and game CPU without the GPU's work: a block
+// of streets (10,000 buildings, each a static collider and a mesh), the hero, 30 enemies
+// and 200 bystanders. Every character is an animated humanoid built of bone-attached
+// pieces, with a physics body, a trigger probe riding it, a controller that steers the
+// body and drives the animator every frame, and foot placement: two IK goals each
+// placed by a ray cast down at the foot. The characters stand for the game's own
+// characters, which do the same engine work.
+//
+// The frame runs through Engine::RunFrame with a real offscreen window, so the render
+// stage prepares exactly what it draws; the reported frame leaves out the time from the
+// first draw call on (the GL driver and the buffer swap), and reports it apart.
+// Allocations on the engine's thread are counted over steady frames: there must be none.
+//
+//   SDL_VIDEODRIVER=offscreen ./game_bench
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/animation/AnimationComponents.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/HumanoidRigBuilder.h"
+#include "platform/core/Content.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/BlobShadow.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Engine.h"
+
+// ---- allocation counter (this thread only: the GL driver's threads are not the engine's)
+// The replacement functions pair malloc with free, which GCC cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+thread_local bool t_counting = false;
+thread_local long t_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (t_counting) ++t_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace sky {
+bool g_failed = false;  // a checked figure missed: the program exits with 1
+namespace {
+
+constexpr int kBlocksPerSide = 100;  // 100 x 100 buildings
+constexpr float kBlockPitch = 12;    // m between building centres
+constexpr float kBuildingWidth = 7;  // m; the rest of the pitch is street
+constexpr int kEnemies = 30;
+constexpr int kBystanders = 200;
+constexpr float kFrame = 1.0f / 60.0f;  // s
+constexpr int kWarmFrames = 300;        // frames run before measuring (first-frame work, caches, lists grown)
+constexpr float kWalkSpeed = 1.4f;      // m/s
+constexpr float kFootRay = 1.0f;        // m down from half a metre above the foot
+
+// Steers its body along a slowly turning heading and tells the animator how fast it goes.
+struct Walker : Component {
+  float phase = 0;
+  void OnFrame() override {
+    phase += kFrame * 0.3f;
+    const Vector3 heading(std::sin(phase), 0, std::cos(phase));
+    auto* body = GetComponent<Rigidbody>();
+    body->velocity = heading * kWalkSpeed + Vector3(0, body->velocity.y, 0);
+    transform().SetRotation(Quaternion::LookRotation(heading));
+    GetComponent<Animator>()->SetFloat(speedId, kWalkSpeed);
+  }
+  int32_t speedId = Animator::StringToHash("speed");
+  static void Describe(ComponentType<Walker>&) {}
+};
+
+// Plants both feet on whatever a ray finds under them.
+struct FootPlacer : Component {
+  void OnIK(int) override {
+    auto* animator = GetComponent<Animator>();
+    Place(*animator, HumanBone::LeftFoot, AvatarIKGoal::LeftFoot);
+    Place(*animator, HumanBone::RightFoot, AvatarIKGoal::RightFoot);
+  }
+  static void Place(Animator& animator, HumanBone bone, AvatarIKGoal goal) {
+    const Transform* foot = animator.GetBoneTransform(bone);
+    if (!foot) return;
+    RaycastHit hit;
+    const Vector3 from = foot->position() + Vector3(0, 0.5f, 0);
+    if (Physics::Raycast(from, {0, -1, 0}, hit, kFootRay)) {
+      animator.SetIKPosition(goal, hit.point + Vector3(0, 0.08f, 0));
+      animator.SetIKPositionWeight(goal, 1);
+    } else {
+      animator.SetIKPositionWeight(goal, 0);
+    }
+  }
+  static void Describe(ComponentType<FootPlacer>&) {}
+};
+
+void AddPieces(SceneObject& bone) {
+  for (size_t i = 0; i < bone.children().size(); ++i) AddPieces(*bone.children()[i]);
+  SceneObject* piece = bone.scene().CreateObject("Piece", &bone);
+  piece->transform().SetLocalScale({0.12f, 0.14f, 0.12f});
+  auto* r = piece->AddComponent<MeshRenderer>();
+  r->primitive = PrimitiveType::Capsule;
+}
+
+SceneObject* AddCharacter(Scene& scene, const Vector3& at, int index) {
+  SceneObject* o = scene.CreateObject("Character");
+  o->transform().SetPosition(at);
+  SceneObject* hips = HumanoidRigBuilder::Build(*o, HumanoidProportions::ForHeight(1.7f), {false});
+  AddPieces(*hips);
+  o->AddComponent<SkinnedMeshRenderer>();
+  o->AddComponent<BlobShadow>();
+  auto* animator = o->AddComponent<Animator>();
+  if (!animator->SetController("animation/humanoid_locomotion.json")) return nullptr;
+  animator->Play("Locomotion", 0, static_cast<float>(index % 17) / 17.0f);
+  auto* capsule = o->AddComponent<CapsuleCollider>();
+  capsule->center = {0, 0.9f, 0};
+  capsule->height = 1.8f;
+  capsule->radius = 0.3f;
+  auto* body = o->AddComponent<Rigidbody>();
+  body->mass = 70;
+  body->SetFreezeRotation(true);
+  SceneObject* probe = scene.CreateObject("Probe", o);
+  probe->transform().SetLocalPosition({0, 1, 0.4f});
+  auto* volume = probe->AddComponent<SphereCollider>();
+  volume->isTrigger = true;
+  volume->radius = 0.6f;
+  auto* walker = o->AddComponent<Walker>();
+  walker->phase = static_cast<float>(index);
+  o->AddComponent<FootPlacer>();
+  return o;
+}
+
+void BuildCity(Scene& scene) {
+  SceneObject* ground = scene.CreateObject("Ground");
+  ground->transform().SetPosition({0, -0.5f, 0});
+  ground->AddComponent<BoxCollider>()->size = {kBlocksPerSide * kBlockPitch, 1, kBlocksPerSide * kBlockPitch};
+  SceneObject* city = scene.CreateObject("City");
+  const float half = kBlocksPerSide * kBlockPitch / 2;
+  for (int i = 0; i < kBlocksPerSide * kBlocksPerSide; ++i) {
+    const float height = 6 + static_cast<float>((i * 7919) % 23);
+    SceneObject* b = scene.CreateObject("Building", city);
+    b->transform().SetPosition({(i % kBlocksPerSide) * kBlockPitch - half, height / 2,
+                                (i / kBlocksPerSide) * kBlockPitch - half});
+    b->transform().SetLocalScale({kBuildingWidth, height, kBuildingWidth});
+    b->AddComponent<BoxCollider>();
+    b->AddComponent<MeshRenderer>()->material.color = Color(0.6f, 0.6f, 0.65f);
+  }
+}
+
+// A street corner near the middle for character i, spread over the streets around it.
+Vector3 StreetSpot(int i) {
+  const int across = 16;
+  return {(i % across - across / 2) * kBlockPitch + kBlockPitch / 2, 0.05f,
+          (i / across - 7) * kBlockPitch + kBlockPitch / 2};
+}
+
+
+struct Totals {
+  double frame = 0, logic = 0, physics = 0, animation = 0, prepare = 0, drawing = 0;
+  long allocations = 0;
+};
+
+void GameplayFrame(benchmark::State& state) {
+  Log::SetQuiet(true);
+  Content::SetRoot(SKY_BENCH_CONTENT_DIR);
+  RegisterRenderComponents();
+  RegisterPhysicsComponents();
+  RegisterAnimationComponents();
+  Engine engine;
+  auto window = Window::Create({.title = "bench", .width = 640, .height = 360});
+  if (!window) {
+    state.SkipWithError("no window (run with SDL_VIDEODRIVER=offscreen)");
+    return;
+  }
+  Window* w = window->get();
+  engine.AddModule(std::move(*window));
+  Scene& scene = engine.scene();
+  BuildCity(scene);
+  SceneObject* hero = nullptr;
+  for (int i = 0; i < 1 + kEnemies + kBystanders; ++i) {
+    SceneObject* c = AddCharacter(scene, StreetSpot(i), i);
+    if (!c) {
+      state.SkipWithError("the locomotion controller did not load");
+      return;
+    }
+    if (!hero) hero = c;
+  }
+  SceneObject* cam = scene.CreateObject("Main Camera", hero);
+  cam->SetTag(Camera::kMainCameraTag);
+  cam->transform().SetLocalPosition({0, 12, -14});
+  cam->transform().SetLocalRotation(Quaternion::Euler(35, 0, 0));
+  cam->AddComponent<Camera>()->farClipPlane = 250;
+  for (int i = 0; i < kWarmFrames; ++i) engine.RunFrame(kFrame);
+
+  Totals sum;
+  long frames = 0;
+  for (auto _ : state) {
+    t_allocations = 0;
+    t_counting = true;
+    engine.RunFrame(kFrame);
+    t_counting = false;
+    const FrameTimings& t = engine.lastFrameTimings();
+    const double prepare = w->lastFrameStats().prepareSeconds;
+    sum.frame += t.total() - t.render + prepare;
+    sum.logic += t.logic + t.input;
+    sum.physics += t.physics;
+    sum.animation += t.animation;
+    sum.prepare += prepare;
+    sum.drawing += t.render - prepare;
+    sum.allocations += t_allocations;
+    ++frames;
+  }
+  const double ms = 1000.0 / static_cast<double>(frames);
+  state.counters["frame_ms"] = sum.frame * ms;
+  state.counters["logic_ms"] = sum.logic * ms;
+  state.counters["physics_ms"] = sum.physics * ms;
+  state.counters["animation_ms"] = sum.animation * ms;
+  state.counters["render_prep_ms"] = sum.prepare * ms;
+  state.counters["draw_and_swap_ms"] = sum.drawing * ms;  // not in frame_ms
+  state.counters["allocs_per_frame"] = static_cast<double>(sum.allocations) / static_cast<double>(frames);
+  state.counters["meshes_drawn"] = w->lastFrameStats().meshesDrawn;
+  state.counters["characters"] = 1 + kEnemies + kBystanders;
+  if (sum.allocations > 0) {
+    state.SetLabel("FAILED: steady frames allocate");
+    g_failed = true;
+  }
+}
+BENCHMARK(GameplayFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+}  // namespace
+}  // namespace sky
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return sky::g_failed ? 1 : 0;
+}

@@ -1,0 +1,139 @@
+// World poses read from the cache match the parent chain after every kind of change.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "EngineFixture.h"
+
+namespace sky {
+namespace {
+
+// The world pose computed from scratch through the parent chain, never cached.
+struct Reference {
+  Matrix4 matrix;
+  Quaternion rotation;
+  Vector3 scale;
+};
+Reference Uncached(const Transform& t) {
+  const Matrix4 local = Matrix4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+  if (!t.parent()) return {local, t.localRotation(), t.localScale()};
+  const Reference up = Uncached(*t.parent());
+  return {up.matrix * local, (up.rotation * t.localRotation()).Normalized(), Vector3::Scale(up.scale, t.localScale())};
+}
+
+constexpr float kTolerance = 1e-3f;
+
+void ExpectMatchesChain(const Transform& t, const std::string& context) {
+  SCOPED_TRACE(context + ", object " + t.gameObject().name());
+  const Reference ref = Uncached(t);
+  const Vector3 p = t.position(), refP = ref.matrix.MultiplyPoint({0, 0, 0});
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], refP[k], kTolerance * (1 + std::abs(refP[k])));
+  EXPECT_GT(std::abs(Quaternion::Dot(t.rotation(), ref.rotation)), 1 - kTolerance);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(t.lossyScale()[k], ref.scale[k], kTolerance * (1 + std::abs(ref.scale[k])));
+  const Matrix4 m = t.localToWorldMatrix();
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(m.m[i], ref.matrix.m[i], kTolerance * (1 + std::abs(ref.matrix.m[i])));
+}
+
+TEST(TransformTest, MovingAParentMovesEveryDescendantAlreadyRead) {
+  test::EngineFixture world;
+  SceneObject* root = world.Create("root");
+  SceneObject* mid = world.Create("mid", root);
+  SceneObject* leaf = world.Create("leaf", mid);
+  SceneObject* sibling = world.Create("sibling", root);
+  mid->transform().SetLocalPosition({0, 1, 0});
+  leaf->transform().SetLocalPosition({0, 0, 2});
+  EXPECT_EQ(leaf->transform().position(), Vector3(0, 1, 2));  // cached now
+  const uint64_t siblingStamp = sibling->transform().changeStamp();
+  const uint64_t leafStamp = leaf->transform().changeStamp();
+
+  root->transform().SetPosition({10, 0, 0});
+  EXPECT_EQ(leaf->transform().position(), Vector3(10, 1, 2));
+  root->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  ExpectMatchesChain(leaf->transform(), "after turning the root");
+  root->transform().SetLocalScale({2, 2, 2});
+  EXPECT_EQ(leaf->transform().lossyScale(), Vector3(2, 2, 2));
+  ExpectMatchesChain(leaf->transform(), "after scaling the root");
+  EXPECT_GT(leaf->transform().changeStamp(), leafStamp);
+
+  mid->transform().SetLocalPosition({0, 3, 0});  // a move below the root leaves the sibling alone
+  EXPECT_GT(leaf->transform().changeStamp(), sibling->transform().changeStamp());
+  EXPECT_GT(sibling->transform().changeStamp(), siblingStamp);  // it did follow the root's moves
+}
+
+TEST(TransformTest, ReparentingKeepsTheChosenPoseAndFollowsTheNewParent) {
+  test::EngineFixture world;
+  SceneObject* a = world.Create("a");
+  SceneObject* b = world.Create("b");
+  SceneObject* child = world.Create("child", a);
+  a->transform().SetPosition({5, 0, 0});
+  b->transform().SetPositionAndRotation({0, 0, 5}, Quaternion::Euler(0, 45, 0));
+  b->transform().SetLocalScale({3, 3, 3});
+  child->transform().SetLocalPosition({1, 0, 0});
+  EXPECT_EQ(child->transform().position(), Vector3(6, 0, 0));
+
+  child->transform().SetParent(&b->transform());  // world pose stays
+  EXPECT_NEAR((child->transform().position() - Vector3(6, 0, 0)).Magnitude(), 0, 1e-4f);
+  EXPECT_GT(std::abs(Quaternion::Dot(child->transform().rotation(), Quaternion{})), 1 - 1e-5f);
+  EXPECT_NEAR((child->transform().lossyScale() - Vector3::One()).Magnitude(), 0, 1e-4f);
+  ExpectMatchesChain(child->transform(), "kept world pose");
+  b->transform().SetPosition({0, 0, 0});
+  ExpectMatchesChain(child->transform(), "new parent moved");
+
+  child->transform().SetParent(&a->transform(), false);  // local pose stays
+  ExpectMatchesChain(child->transform(), "kept local pose");
+  a->transform().SetPosition({0, 7, 0});
+  ExpectMatchesChain(child->transform(), "old parent moved again");
+}
+
+// Random forests of up to 6 levels, with random changes anywhere, read in random order
+// between changes: every read equals the uncached chain.
+struct RandomCase {
+  unsigned seed;
+  int objects;
+  int changes;
+};
+class RandomHierarchyTest : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(RandomHierarchyTest, EveryReadEqualsTheUncachedChain) {
+  const RandomCase& rc = GetParam();
+  test::EngineFixture world;
+  std::mt19937 rng(rc.seed);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  auto vec = [&](float lo, float hi) { return Vector3(uniform(lo, hi), uniform(lo, hi), uniform(lo, hi)); };
+  auto turn = [&] { return Quaternion::Euler(vec(-180, 180)); };
+
+  std::vector<SceneObject*> objects;
+  std::vector<int> depth;
+  for (int i = 0; i < rc.objects; ++i) {
+    size_t parent = objects.empty() ? 0 : pick(objects.size());
+    const bool root = objects.empty() || depth[parent] >= 5 || pick(5) == 0;
+    objects.push_back(world.Create("o" + std::to_string(i), root ? nullptr : objects[parent]));
+    depth.push_back(root ? 0 : depth[parent] + 1);
+    objects.back()->transform().SetLocalPosition(vec(-3, 3));
+    objects.back()->transform().SetLocalRotation(turn());
+    objects.back()->transform().SetLocalScale(vec(0.5f, 2));
+  }
+  for (int change = 0; change < rc.changes; ++change) {
+    Transform& t = objects[pick(objects.size())]->transform();
+    switch (pick(7)) {
+      case 0: t.SetLocalPosition(vec(-3, 3)); break;
+      case 1: t.SetLocalRotation(turn()); break;
+      case 2: t.SetLocalScale(vec(0.5f, 2)); break;
+      case 3: t.SetPosition(vec(-10, 10)); break;
+      case 4: t.SetRotation(turn()); break;
+      case 5: t.SetParent(pick(4) == 0 ? nullptr : &objects[pick(objects.size())]->transform(), pick(2) == 0); break;
+      default: t.Rotate(vec(-30, 30), pick(2) == 0); break;
+    }
+    for (int reads = 0; reads < 3; ++reads)
+      ExpectMatchesChain(objects[pick(objects.size())]->transform(), "change " + std::to_string(change));
+  }
+  for (SceneObject* o : objects) ExpectMatchesChain(o->transform(), "at the end");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forests, RandomHierarchyTest,
+                         ::testing::Values(RandomCase{1, 8, 60}, RandomCase{7, 30, 200}, RandomCase{42, 60, 300},
+                                           RandomCase{99, 3, 40}));
+
+}  // namespace
+}  // namespace sky
