@@ -9,6 +9,7 @@
 #include "missions/GameManager.h"
 #include "persistence/Preferences.h"
 #include "platform/app/Application.h"
+#include "platform/app/PlayerSettings.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/automation/RunnerOptions.h"
 #include "platform/core/Content.h"
@@ -17,8 +18,10 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -153,6 +156,33 @@ TEST_F(FrontEndTest, EveryScreenLoadsCleanlyWithThumbSizedControls) {
     }
     EXPECT_GT(buttons, 0);
   }
+}
+
+TEST_F(FrontEndTest, TheMenusSettingsAreChangedClosedWithBackAndFoundAgainInTheNextRun) {
+  {
+    Game game(Data());
+    ASSERT_TRUE(game.engine.scenes().LoadNow(1));
+    game.RunFor(0.1f);
+    game.Click("Menu/Settings");
+    ASSERT_TRUE(game.Object("Menu/Settings Panel")->activeInHierarchy());
+    game.Object("Menu/Settings Panel/Box/Music Slider")->GetComponent<sky::Slider>()->SetValue(30);
+    game.Click("Menu/Settings Panel/Box/Frame Rate Switch");
+    game.RunFor(0.1f);
+    EXPECT_FLOAT_EQ(sky::PlayerSettings::Current().musicVolume, 0.3f);
+    // The menu set its own 60 on its first frame; the player's 30 wins.
+    EXPECT_EQ(sky::Application::TargetFrameRate(), 60);
+    EXPECT_EQ(sky::PlayerSettings::Current().FrameRateFor(sky::Application::TargetFrameRate()), 30);
+    sky::Input::Script().SetBackKey(true);
+    game.RunFor(0.05f);
+    sky::Input::Script().SetBackKey(false);
+    game.RunFor(0.05f);
+    EXPECT_FALSE(game.Object("Menu/Settings Panel")->activeInHierarchy()) << "back closes the top panel";
+    EXPECT_FALSE(game.Object("Menu/Exit Panel")->activeInHierarchy()) << "the desktop has no exit rule of its own";
+  }
+  Game next(Data());
+  EXPECT_FLOAT_EQ(sky::PlayerSettings::Current().musicVolume, 0.3f);
+  EXPECT_EQ(sky::PlayerSettings::Current().frameRate, 30);
+  sky::PlayerSettings::Current() = sky::PlayerSettings();
 }
 
 }  // namespace
