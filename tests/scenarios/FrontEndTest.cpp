@@ -185,4 +185,27 @@ TEST_F(FrontEndTest, TheMenusSettingsAreChangedClosedWithBackAndFoundAgainInTheN
   sky::PlayerSettings::Current() = sky::PlayerSettings();
 }
 
+TEST_F(FrontEndTest, BackOnTheLevelSelectFollowsItsOwnRuleOnAPhoneAndItsBackButtonElsewhere) {
+  struct Case {
+    sky::RuntimePlatform platform;
+    const char* opens;
+  };
+  const Case cases[] = {
+      {sky::RuntimePlatform::Android, "MainMenu"},      // the level select's own back-key rule
+      {sky::RuntimePlatform::Editor, "BusSelection"},   // no rule on the desktop: its BACK button
+  };
+  for (const Case& c : cases) {
+    Game game(Data());
+    ASSERT_TRUE(game.engine.scenes().LoadNow(3));
+    game.RunFor(0.1f);
+    sky::Application::SetPlatform(c.platform);
+    sky::Input::Script().SetBackKey(true);
+    game.RunFor(0.05f);
+    sky::Input::Script().SetBackKey(false);
+    game.RunFor(0.1f);
+    EXPECT_EQ(game.Scene(), c.opens);
+    sky::Application::SetPlatform(sky::RuntimePlatform::Editor);
+  }
+}
+
 }  // namespace
