@@ -37,7 +37,8 @@ def text(name, words, size, pos, box, font=REGULAR, align="MiddleLeft", anchor=(
 
 def button(name, label, calls, pos, size, primary=True, anchor=(0.5, 1)):
     return {"name": name, "components": [rect(anchor, pos, size), {"type": "Button", "fields": {
-        "color": ORANGE if primary else TEAL, "pressedColor": [0.7, 0.7, 0.7, 1], "onClick": calls}}],
+        "color": ORANGE if primary else TEAL, "pressedColor": [0.7, 0.7, 0.7, 1],
+        "disabledColor": [0.45, 0.45, 0.45, 0.5], "onClick": calls}}],
         "children": [text("Label", label, 34, (0, 0), (0, 0), font=BOLD, align="MiddleCenter", stretch=True)]}
 
 
@@ -105,7 +106,8 @@ def main():
            "children": children}
     root = {"name": ROOT, "active": False,
             "components": [rect(stretch=True), {"type": "Panel", "fields": {"color": DIM}},
-                           {"type": "SettingsPanel", "fields": {"sliders": sliders, "switches": switches}}],
+                           {"type": "SettingsPanel", "fields": {"sliders": sliders, "switches": switches,
+                            "arrangeButton": {"object": f"{BOX}/Arrange Button", "component": "Button"}}}],
             "children": [box]}
     doc = {"about": ["The settings panel: look speeds, inverted look, volumes, vibration, frame rate, graphics,",
                      "on-screen control size and opacity, text size, reset and close. A canvas child that a",

@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TouchLayout.h"
@@ -104,9 +105,14 @@ void SettingsPanel::Flip(const std::string& name) {
   ShowTexts();
 }
 
-void SettingsPanel::ArrangeControls() {
+sky::TouchLayout* SettingsPanel::ArrangeableControls() {
   auto* layout = scene().FindComponent<sky::TouchLayout>();
-  if (!layout || !sky::Input::onScreenControlsShown()) {
+  return layout && sky::Input::onScreenControlsShown() ? layout : nullptr;
+}
+
+void SettingsPanel::ArrangeControls() {
+  sky::TouchLayout* layout = ArrangeableControls();
+  if (!layout) {
     sky::Log::Info("SettingsPanel: no on-screen controls to arrange here");
     return;
   }
@@ -120,6 +126,7 @@ void SettingsPanel::ResetToDefaults() {
 }
 
 void SettingsPanel::ShowSettings() {
+  if (arrangeButton) arrangeButton->interactable = ArrangeableControls() != nullptr;
   const sky::PlayerSettings& s = sky::PlayerSettings::Current();
   for (SettingsSlider& row : sliders) {
     const Factor* f = FindFactor(row.setting);
@@ -161,7 +168,9 @@ void SettingsPanel::OnFrame() {
 }
 
 void SettingsPanel::Describe(sky::ComponentType<SettingsPanel>& t) {
-  t.Field("sliders", &SettingsPanel::sliders).Field("switches", &SettingsPanel::switches);
+  t.Field("sliders", &SettingsPanel::sliders)
+      .Field("switches", &SettingsPanel::switches)
+      .Field("arrangeButton", &SettingsPanel::arrangeButton);
   t.Operation("Open", &SettingsPanel::Open)
       .Operation("Close", &SettingsPanel::Close)
       .Operation("Flip", &SettingsPanel::Flip)

@@ -13,9 +13,11 @@
 #include "platform/scene/TypeInfo.h"
 
 namespace sky {
+class Button;
 class Slider;
 class Text;
 struct PlayerSettings;
+class TouchLayout;
 }  // namespace sky
 
 namespace skyswing {
@@ -41,6 +43,7 @@ class SettingsPanel : public sky::Component {
  public:
   std::vector<SettingsSlider> sliders;
   std::vector<SettingsSwitch> switches;
+  sky::Handle<sky::Button> arrangeButton;  // pressable only where there are on-screen controls to arrange
 
   // Bound to the panel's buttons.
   void Open();                         // shows the panel with the settings as they are
@@ -57,6 +60,7 @@ class SettingsPanel : public sky::Component {
   void ShowSettings();   // sliders and texts from the settings
   void TakeSliders();    // settings from the sliders the player moved
   void ShowTexts();
+  sky::TouchLayout* ArrangeableControls();
 };
 
 }  // namespace skyswing

@@ -119,5 +119,13 @@ TEST(SettingsPanelTest, ResetBringsBackTheDefaultsOnTheSlidersAndInTheStore) {
   EXPECT_FALSE(FrontendWorld::store().HasKey(sky::PlayerSettings::kTextScaleKey));
 }
 
+TEST(SettingsPanelTest, ArrangeCanOnlyBePressedWhereThereAreOnScreenControls) {
+  SettingsScreen screen;  // no on-screen controls on this screen
+  screen.panel->Open();
+  EXPECT_FALSE(screen.Below("Settings Panel/Box/Arrange Button")->GetComponent<sky::Button>()->interactable);
+  screen.panel->ArrangeControls();
+  EXPECT_TRUE(screen.Below("Settings Panel")->activeSelf()) << "nothing to arrange: the panel stays";
+}
+
 }  // namespace
 }  // namespace skyswing::test
