@@ -21,10 +21,12 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/scene/Layers.h"
 #include "platform/services/GameServicesModule.h"
+#include "world/WorldComponents.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"
@@ -46,6 +48,7 @@ void RegisterAllComponents() {
   skyswing::RegisterCameraComponents();
   skyswing::RegisterMissionComponents();
   skyswing::RegisterFrontendComponents();
+  skyswing::RegisterWorldComponents();
 }
 
 sky::Status LoadProject() {
@@ -60,6 +63,11 @@ void ApplyPlatformOptions(const sky::RunnerOptions& options) {
   sky::Application::SetHeadless(options.headless);
   if (options.phone) sky::Application::SetPlatform(sky::RuntimePlatform::Android);
   sky::PlayerSettings::LoadCurrent();  // after the data folder is known
+  // Phones get the light renderer unless the player chose in the settings; the command
+  // line, when it asks, wins for the run.
+  const bool high = sky::PlayerSettings::Current().graphicsQuality() == sky::GraphicsQuality::High;
+  sky::RenderQuality::Set(high ? sky::QualityLevel::High : sky::QualityLevel::Low);
+  if (auto chosen = sky::RenderQuality::Parse(options.quality)) sky::RenderQuality::Set(*chosen);
   if (options.level) {
     // As if the level select had launched it: the gameplay scene plays this level, not
     // its own start level.

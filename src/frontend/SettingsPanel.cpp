@@ -9,6 +9,7 @@
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -58,7 +59,7 @@ std::string SwitchText(const std::string& name, const sky::PlayerSettings& s) {
     return std::string(s.vibrateOnHit ? "ON" : "OFF") + (phone ? "" : " (phones)");
   }
   if (name == "frameRate") return std::to_string(s.FrameRateFor(sky::PlayerSettings::kHighFrameRate)) + " FPS";
-  if (name == "quality") return s.graphicsQuality() == sky::GraphicsQuality::High ? "HIGH" : "LOW";
+  if (name == "quality") return sky::RenderQuality::level() == sky::QualityLevel::High ? "HIGH" : "LOW";
   return "?";
 }
 
@@ -95,8 +96,10 @@ void SettingsPanel::Flip(const std::string& name) {
     const bool high = s.FrameRateFor(sky::PlayerSettings::kHighFrameRate) == sky::PlayerSettings::kHighFrameRate;
     s.frameRate = high ? sky::PlayerSettings::kLowFrameRate : sky::PlayerSettings::kHighFrameRate;
   } else if (name == "quality") {
-    const bool high = s.graphicsQuality() == sky::GraphicsQuality::High;
+    // What the renderer draws now, the other way round; it draws the new one from the next frame.
+    const bool high = sky::RenderQuality::level() == sky::QualityLevel::High;
     s.quality = static_cast<int>(high ? sky::GraphicsQuality::Low : sky::GraphicsQuality::High);
+    sky::RenderQuality::Set(high ? sky::QualityLevel::Low : sky::QualityLevel::High);
   } else {
     sky::Log::Error("SettingsPanel: no switch is named \"{}\"", name);
     return;
@@ -121,7 +124,10 @@ void SettingsPanel::ArrangeControls() {
 }
 
 void SettingsPanel::ResetToDefaults() {
-  sky::PlayerSettings::Current().ResetToDefaults(sky::SettingsStore::Instance());
+  sky::PlayerSettings& s = sky::PlayerSettings::Current();
+  s.ResetToDefaults(sky::SettingsStore::Instance());
+  const bool high = s.graphicsQuality() == sky::GraphicsQuality::High;
+  sky::RenderQuality::Set(high ? sky::QualityLevel::High : sky::QualityLevel::Low);
   ShowSettings();
 }
 

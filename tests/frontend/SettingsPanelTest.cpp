@@ -7,6 +7,7 @@
 #include "platform/app/PlayerSettings.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -20,6 +21,7 @@ constexpr const char* kBox = "Settings Panel/Box/";
 struct SettingsScreen : FrontendWorld {
   SettingsScreen() {
     sky::PlayerSettings::LoadCurrent();
+    sky::RenderQuality::Set(sky::QualityLevel::High);  // a desktop run's renderer
     sky::RegisterAudioComponents();
     auto doc = sky::SceneFile::Parse(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
         "children": [{"name": "Settings Panel", "template": "frontend/SettingsPanel.json"}]},
@@ -33,7 +35,10 @@ struct SettingsScreen : FrontendWorld {
   sky::SceneObject* Below(const std::string& path) {
     return &scene().Find("Canvas")->transform().Find(path)->gameObject();
   }
-  ~SettingsScreen() { sky::PlayerSettings::Current() = sky::PlayerSettings(); }
+  ~SettingsScreen() {
+    sky::PlayerSettings::Current() = sky::PlayerSettings();
+    sky::RenderQuality::Set(sky::QualityLevel::High);
+  }
   sky::Slider* SliderOf(const std::string& row) {
     return Below(kBox + row + " Slider")->GetComponent<sky::Slider>();
   }
@@ -98,6 +103,7 @@ TEST(SettingsPanelTest, SwitchesFlipAndShowTheirState) {
   EXPECT_FALSE(s.vibrateOnHit);
   EXPECT_EQ(s.FrameRateFor(60), 30) << "the player's choice wins over the menu's 60";
   EXPECT_EQ(s.graphicsQuality(), sky::GraphicsQuality::Low);
+  EXPECT_EQ(sky::RenderQuality::level(), sky::QualityLevel::Low) << "the renderer takes it at once";
   screen.Press("Frame Rate Switch");
   EXPECT_EQ(s.FrameRateFor(60), 60);
 }
@@ -107,6 +113,7 @@ TEST(SettingsPanelTest, ResetBringsBackTheDefaultsOnTheSlidersAndInTheStore) {
   screen.panel->Open();
   screen.SliderOf("Text Scale")->SetValue(130);
   screen.Press("Invert Look Switch");
+  screen.Press("Quality Switch");
   screen.Frames(1);
   ASSERT_FLOAT_EQ(sky::PlayerSettings::Current().textScale, 1.3f);
   screen.Press("Reset Button");
@@ -115,6 +122,7 @@ TEST(SettingsPanelTest, ResetBringsBackTheDefaultsOnTheSlidersAndInTheStore) {
   EXPECT_FALSE(sky::PlayerSettings::Current().invertLook);
   EXPECT_FLOAT_EQ(screen.SliderOf("Text Scale")->value(), 100);
   EXPECT_EQ(screen.TextOf("Invert Look Switch/Label"), "OFF");
+  EXPECT_EQ(sky::RenderQuality::level(), sky::QualityLevel::High) << "the desktop's own quality again";
   screen.Press("Close Button");
   EXPECT_FALSE(FrontendWorld::store().HasKey(sky::PlayerSettings::kTextScaleKey));
 }
