@@ -14,6 +14,7 @@
 #include "platform/automation/RunnerOptions.h"
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -206,6 +207,43 @@ TEST_F(FrontEndTest, BackOnTheLevelSelectFollowsItsOwnRuleOnAPhoneAndItsBackButt
     EXPECT_EQ(game.Scene(), c.opens);
     sky::Application::SetPlatform(sky::RuntimePlatform::Editor);
   }
+}
+
+TEST_F(FrontEndTest, TheRenderersQualityStartsFromThePlayersChoiceAndTheCommandLineWinsForItsRun) {
+  struct Case {
+    int stored;              // settings.quality, -1 for none
+    bool phone;
+    const char* commandLine;  // --quality, "" for none
+    sky::QualityLevel expected;
+  };
+  const Case cases[] = {
+      {-1, false, "", sky::QualityLevel::High},  // the desktop's own
+      {-1, true, "", sky::QualityLevel::Low},    // a phone's own
+      {1, true, "", sky::QualityLevel::High},    // the player's choice
+      {0, false, "", sky::QualityLevel::Low},
+      {0, false, "high", sky::QualityLevel::High},
+  };
+  for (const Case& c : cases) {
+    sky::test::TempDir folder;
+    if (c.stored >= 0) {
+      sky::SettingsStore store(folder.path().string());
+      store.SetInt(sky::PlayerSettings::kQualityKey, c.stored);
+      ASSERT_TRUE(store.Flush());
+    }
+    sky::SettingsStore::CloseInstance();
+    sky::RunnerOptions o;
+    o.headless = true;
+    o.dataDir = folder.path().string();
+    o.phone = c.phone;
+    o.quality = c.commandLine;
+    skyswing::ApplyPlatformOptions(o);
+    EXPECT_EQ(sky::RenderQuality::level(), c.expected) << c.stored << " " << c.phone << " " << c.commandLine;
+    sky::SettingsStore::CloseInstance();
+    sky::Application::SetPlatform(sky::RuntimePlatform::Editor);
+  }
+  sky::Application::ResetPersistentDataPath();
+  sky::PlayerSettings::Current() = sky::PlayerSettings();
+  sky::RenderQuality::Set(sky::QualityLevel::High);
 }
 
 }  // namespace
