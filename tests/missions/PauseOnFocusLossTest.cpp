@@ -142,3 +142,38 @@ TEST_F(PauseOnFocusLossTest, OnAPhoneTheLevelsOwnBackRuleStillShowsTheExitQuesti
 
 }  // namespace
 }  // namespace skyswing::test
+
+namespace skyswing::test {
+namespace {
+
+TEST_F(PauseOnFocusLossTest, APadWorksThePanelsButLeavesThePlayToTheHero) {
+  PlayOn();
+  auto push = [this](const char* axis, float value) {
+    sky::Input::Script().SetAxis(axis, value);
+    world.Frames(1);
+    sky::Input::Script().SetAxis(axis, 0);
+    world.Frames(1);
+  };
+  auto pressA = [this] {
+    sky::Input::Script().SetButton("Jump", true);
+    world.Frames(1);
+    sky::Input::Script().SetButton("Jump", false);
+    world.Frames(1);
+  };
+  push("Horizontal", 1);  // in play: the hero's stick and jump, no button is touched
+  pressA();
+  EXPECT_FALSE(Shown("Pause Panel"));
+  EXPECT_EQ(sky::Time::timeScale(), 1);
+  LoseFocus();
+  GainFocus();
+  world.Frames(1);
+  ASSERT_TRUE(Shown("Pause Panel"));
+  for (int i = 0; i < 6; ++i) push("Vertical", -1);  // down to the panel's row of buttons
+  for (int i = 0; i < 6; ++i) push("Horizontal", -1);  // and along it to RESUME, the first
+  pressA();
+  EXPECT_FALSE(Shown("Pause Panel"));
+  EXPECT_EQ(sky::Time::timeScale(), 1);
+}
+
+}  // namespace
+}  // namespace skyswing::test
