@@ -20,10 +20,12 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/scene/Layers.h"
 #include "platform/services/GameServicesModule.h"
+#include "world/WorldComponents.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"
@@ -45,6 +47,7 @@ void RegisterAllComponents() {
   skyswing::RegisterCameraComponents();
   skyswing::RegisterMissionComponents();
   skyswing::RegisterFrontendComponents();
+  skyswing::RegisterWorldComponents();
 }
 
 sky::Status LoadProject() {
@@ -58,6 +61,9 @@ void ApplyPlatformOptions(const sky::RunnerOptions& options) {
   if (!options.dataDir.empty()) sky::Application::SetPersistentDataPath(options.dataDir);
   sky::Application::SetHeadless(options.headless);
   if (options.phone) sky::Application::SetPlatform(sky::RuntimePlatform::Android);
+  // Phones get the light renderer unless the command line asks otherwise.
+  sky::RenderQuality::Set(options.phone ? sky::QualityLevel::Low : sky::QualityLevel::High);
+  if (auto chosen = sky::RenderQuality::Parse(options.quality)) sky::RenderQuality::Set(*chosen);
   if (options.level) {
     // As if the level select had launched it: the gameplay scene plays this level, not
     // its own start level.

@@ -39,7 +39,10 @@ Status HeadlessRunner::Prepare() {
   const std::string& scene = options_.scene;
   auto [p, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
   const bool isIndex = ec == std::errc() && p == scene.data() + scene.size();
-  return isIndex ? engine_.scenes().LoadNow(index) : engine_.scenes().LoadNow(scene);
+  if (Status s = isIndex ? engine_.scenes().LoadNow(index) : engine_.scenes().LoadNow(scene); !s) return s;
+  for (const ValueAssignment& a : options_.assignments)
+    if (Status s = SceneFile::WriteValue(engine_.scene(), a.path, nlohmann::json::parse(a.json)); !s) return s;
+  return {};
 }
 
 Status HeadlessRunner::RunFrames() {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include <nlohmann/json.hpp>
+
 namespace sky {
 namespace {
 
@@ -28,10 +30,11 @@ using R = Result<RunnerOptions>;
 const char* RunnerUsage() {
   return "usage:\n"
          "  skyswing [--scene NAME|INDEX|FILE] [--level N] [--phone] [--data-dir DIR] [--seed S]\n"
-         "           [--width W] [--height H]\n"
+         "           [--width W] [--height H] [--quality low|high]\n"
          "  skyswing --headless --scene NAME|INDEX|FILE --frames N [--frame-time SECONDS] [--seed S]\n"
          "           [--level N] [--input TIMELINE.json] [--dump OUT.json] [--watch \"Object/Component.field\"]...\n"
          "           [--every-frame] [--screenshot FRAME:FILE.png]... [--data-dir DIR] [--phone]\n"
+         "           [--quality low|high] [--set \"Object/Component.field=JSON\"]...\n"
          "\n"
          "  --headless      run without a window on screen (offscreen rendering, silent audio), at a fixed\n"
          "                  frame time; the same arguments and seed give the same dump, byte for byte\n"
@@ -40,7 +43,12 @@ const char* RunnerUsage() {
          "  --watch         a value to dump: \"Path/To/Object/Component.field\", or Transform.position,\n"
          "                  Transform.localPosition, Transform.rotation, Transform.eulerAngles, Transform.active\n"
          "  --every-frame   dump the watched values of every frame too\n"
-         "  --screenshot    write the frame numbered FRAME (from 0) to a PNG file\n";
+         "  --screenshot    write the frame numbered FRAME (from 0) to a PNG file\n"
+         "  --quality       the renderer's quality: high (sun shadows, full resolution) or low (no\n"
+         "                  shadows, lower resolution); low by default in phone mode\n"
+         "  --set           before the first frame, set a value named as --watch names it (also\n"
+         "                  Transform.eulerAngles and localScale) to JSON, e.g.\n"
+         "                  --set \"Hero/Transform.position=[10, 0, 5]\"\n";
 }
 
 Result<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args) {
@@ -94,6 +102,15 @@ Result<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args) {
       if (!value(v) || !ParseNumber(v, o.width) || o.width < 64) return R::Fail("--width needs pixels (at least 64)");
     } else if (a == "--height") {
       if (!value(v) || !ParseNumber(v, o.height) || o.height < 64) return R::Fail("--height needs pixels (at least 64)");
+    } else if (a == "--quality") {
+      if (!value(o.quality) || (o.quality != "low" && o.quality != "high")) return R::Fail("--quality needs low or high");
+    } else if (a == "--set") {
+      const size_t eq = value(v) ? v.find('=') : std::string::npos;
+      if (eq == std::string::npos || eq == 0) return R::Fail("--set needs \"Object/Component.field=JSON\"");
+      const std::string json = v.substr(eq + 1);
+      if (nlohmann::json::parse(json, nullptr, false).is_discarded())
+        return R::Fail("--set '" + v.substr(0, eq) + "': the value '" + json + "' is not JSON");
+      o.assignments.push_back({v.substr(0, eq), json});
     } else {
       return R::Fail("unknown argument '" + a + "'");
     }
@@ -102,6 +119,7 @@ Result<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args) {
   if (!o.headless && (!o.watches.empty() || !o.dumpFile.empty() || o.frames > 0 || !o.screenshots.empty() || !o.inputTimeline.empty()))
     return R::Fail("--frames, --input, --dump, --watch and --screenshot need --headless");
   if (!o.watches.empty() && o.dumpFile.empty()) return R::Fail("--watch needs --dump");
+  if (!o.headless && !o.assignments.empty()) return R::Fail("--set needs --headless");
   // A headless run has no window to close: without a frame count it would have no end.
   if (o.headless && !framesGiven && !o.help) return R::Fail("--headless needs --frames N");
   for (const auto& s : o.screenshots)

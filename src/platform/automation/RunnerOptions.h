@@ -13,6 +13,12 @@ struct ScreenshotRequest {
   std::string file;
 };
 
+// A value set after the scene has loaded and before its first frame.
+struct ValueAssignment {
+  std::string path;  // "Object/Component.field" or "Object/Transform.position"
+  std::string json;  // the value as a scene file gives it
+};
+
 struct RunnerOptions {
   bool headless = false;
   std::string scene;             // a build-list name, a build index, or a scene file path
@@ -28,6 +34,8 @@ struct RunnerOptions {
   std::string dataDir;           // persistent data folder override
   bool phone = false;            // desktop phone mode: Android platform, mouse as first touch
   int width = 1280, height = 720;
+  std::string quality;           // "low" or "high"; empty: low in phone mode, else high
+  std::vector<ValueAssignment> assignments;  // headless: --set values
   bool help = false;
 };
 

@@ -7,6 +7,8 @@ constexpr int kSegments = 16;      // around the y axis
 constexpr int kSphereRings = 12;   // pole to pole
 constexpr int kCapRings = 6;       // per capsule hemisphere
 constexpr float kPlaneHalf = 5.0f; // metres
+constexpr int kLowSegments = 8;    // around y, low detail
+constexpr int kLowSphereRings = 6;
 
 void AddQuad(MeshData& m, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& n) {
   const auto base = static_cast<uint32_t>(m.positions.size());
@@ -28,6 +30,14 @@ MeshData Primitives::Make(PrimitiveType type) {
     case PrimitiveType::Mesh: break;
   }
   return {};
+}
+
+MeshData Primitives::MakeLowDetail(PrimitiveType type) {
+  switch (type) {
+    case PrimitiveType::Sphere: return SphereOf(kLowSphereRings, kLowSegments);
+    case PrimitiveType::Cylinder: return CylinderOf(kLowSegments);
+    default: return Make(type);
+  }
 }
 
 MeshData Primitives::Box() {
@@ -81,14 +91,16 @@ void Primitives::AddDisc(MeshData& m, float y, float radius, float normalY, int 
     m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
 }
 
-MeshData Primitives::Sphere() {
+MeshData Primitives::Sphere() { return SphereOf(kSphereRings, kSegments); }
+
+MeshData Primitives::SphereOf(int ringCount, int segments) {
   std::vector<Ring> rings;
-  for (int i = 0; i <= kSphereRings; ++i) {
-    const float phi = Mathf::PI * static_cast<float>(i) / kSphereRings;  // from the bottom pole
+  for (int i = 0; i <= ringCount; ++i) {
+    const float phi = Mathf::PI * static_cast<float>(i) / static_cast<float>(ringCount);  // from the bottom pole
     const Vector2 n(std::sin(phi), -std::cos(phi));
     rings.push_back({0.5f * n.x, 0.5f * n.y, n});
   }
-  MeshData m = Lathe(rings, kSegments);
+  MeshData m = Lathe(rings, segments);
   m.OrientTriangles();
   return m;
 }
@@ -111,10 +123,12 @@ MeshData Primitives::Capsule() {
   return m;
 }
 
-MeshData Primitives::Cylinder() {
-  MeshData m = Lathe({{0.5f, -1, {1, 0}}, {0.5f, 1, {1, 0}}}, kSegments);
-  AddDisc(m, 1, 0.5f, 1, kSegments);
-  AddDisc(m, -1, 0.5f, -1, kSegments);
+MeshData Primitives::Cylinder() { return CylinderOf(kSegments); }
+
+MeshData Primitives::CylinderOf(int segments) {
+  MeshData m = Lathe({{0.5f, -1, {1, 0}}, {0.5f, 1, {1, 0}}}, segments);
+  AddDisc(m, 1, 0.5f, 1, segments);
+  AddDisc(m, -1, 0.5f, -1, segments);
   m.OrientTriangles();
   return m;
 }

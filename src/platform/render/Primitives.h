@@ -20,6 +20,8 @@ struct EnumNames<PrimitiveType> {
 class Primitives {
  public:
   static MeshData Make(PrimitiveType type);  // Mesh gives an empty mesh
+  // The same shapes with fewer facets, for props seen by the hundred (static batches).
+  static MeshData MakeLowDetail(PrimitiveType type);
   static MeshData Box();
   static MeshData Sphere();
   static MeshData Capsule();
@@ -32,6 +34,8 @@ class Primitives {
     float radius, y;
     Vector2 normal;  // (outward, up)
   };
+  static MeshData SphereOf(int rings, int segments);
+  static MeshData CylinderOf(int segments);
   static MeshData Lathe(const std::vector<Ring>& rings, int segments);
   static void AddDisc(MeshData& m, float y, float radius, float normalY, int segments);
 };

@@ -4,7 +4,9 @@
 #include "platform/core/Log.h"
 #include "platform/render/GL.h"
 #include "platform/render/GpuContext.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/WorldShaders.h"
 
 namespace sky {
 namespace {
@@ -21,7 +23,15 @@ Shader BuildOrLog(const char* name, const char* vs, const char* fs) {
 }  // namespace
 
 RenderDevice::RenderDevice() : context_(GpuContext::Current()) {
-  lit_ = BuildOrLog("lit", Shaders::kLitVertex, Shaders::kLitFragment);
+  const std::string litFragment = std::string(Shaders::kLitFragmentHead) + Shaders::kLighting + Shaders::kLitFragment;
+  lit_ = BuildOrLog("lit", Shaders::kLitVertex, litFragment.c_str());
+  const std::string worldFragment =
+      std::string(WorldShaders::kWorldFragmentHead) + Shaders::kLighting + WorldShaders::kWorldFragment;
+  world_ = BuildOrLog("world", WorldShaders::kWorldVertex, worldFragment.c_str());
+  depthInstanced_ = BuildOrLog("depth instanced", WorldShaders::kDepthInstancedVertex, WorldShaders::kDepthFragment);
+  depthWorld_ = BuildOrLog("depth world", WorldShaders::kDepthWorldVertex, WorldShaders::kDepthFragment);
+  sky_ = BuildOrLog("sky", WorldShaders::kSkyVertex, WorldShaders::kSkyFragment);
+  glGenBuffers(1, &props_);
   unlit_ = BuildOrLog("unlit", Shaders::kUnlitVertex, Shaders::kUnlitFragment);
   white_ = CreateWhiteTexture();
   glGenBuffers(1, &stream_);
@@ -47,19 +57,33 @@ RenderDevice::RenderDevice() : context_(GpuContext::Current()) {
 }
 
 RenderDevice::~RenderDevice() {
+  shadowMap_.reset();
   primitives_.clear();
+  lowDetail_.clear();
   meshFiles_.clear();
   textureFiles_.clear();
   if (!GpuContext::IsLive(context_)) return;
   glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &stream_);
+  glDeleteBuffers(1, &props_);
   glDeleteVertexArrays(1, &streamVao_);
   glDeleteVertexArrays(1, &streamUvVao_);
+}
+
+ShadowMap& RenderDevice::shadowMap() {
+  if (!shadowMap_) shadowMap_ = std::make_unique<ShadowMap>(RenderQuality::kShadowMapSize);
+  return *shadowMap_;
 }
 
 const GpuMesh& RenderDevice::Primitive(PrimitiveType type) {
   auto& slot = primitives_[type];
   if (!slot) slot = std::make_unique<GpuMesh>(Primitives::Make(type));
+  return *slot;
+}
+
+const GpuMesh& RenderDevice::LowDetailPrimitive(PrimitiveType type) {
+  auto& slot = lowDetail_[type];
+  if (!slot) slot = std::make_unique<GpuMesh>(Primitives::MakeLowDetail(type));
   return *slot;
 }
 

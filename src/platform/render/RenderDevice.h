@@ -8,7 +8,9 @@
 
 #include "platform/render/GpuMesh.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/RenderTarget.h"
 #include "platform/render/Shader.h"
+#include "platform/render/ShadowMap.h"
 #include "platform/render/Texture.h"
 
 namespace sky {
@@ -23,6 +25,7 @@ class RenderDevice {
   Shader& litShader() { return lit_; }        // instanced meshes: sun, ambient, fog, blob shadows
   Shader& unlitShader() { return unlit_; }    // coloured vertices: lines, particles, debug lines
   const GpuMesh& Primitive(PrimitiveType type);
+  const GpuMesh& LowDetailPrimitive(PrimitiveType type);  // props of static batches
   // nullptr when the file cannot be loaded; `who` names the asker in the error line.
   const GpuMesh* MeshFile(const std::string& path, const std::string& who);
   const Texture* TextureFile(const std::string& path, const std::string& who);
@@ -37,9 +40,22 @@ class RenderDevice {
   unsigned streamVao() const { return streamVao_; }  // 7 floats a vertex: position, rgba
   unsigned streamUvVao() const { return streamUvVao_; }  // 9 floats: position, rgba, uv
 
+  // The world's shaders and targets (WorldShaders.h, ShadowMap.h, RenderTarget.h).
+  Shader& worldShader() { return world_; }                     // static world geometry
+  Shader& depthInstancedShader() { return depthInstanced_; }   // sun's depth pass, instanced meshes
+  Shader& depthWorldShader() { return depthWorld_; }           // sun's depth pass, world geometry
+  Shader& skyShader() { return sky_; }
+  ShadowMap& shadowMap();                                      // made on first use
+  RenderTarget& lowResolutionTarget() { return lowRes_; }
+  unsigned propBuffer() const { return props_; }               // per-frame prop instances
+
  private:
   Shader lit_, unlit_;
-  std::map<PrimitiveType, std::unique_ptr<GpuMesh>> primitives_;
+  Shader world_, depthInstanced_, depthWorld_, sky_;
+  std::unique_ptr<ShadowMap> shadowMap_;
+  RenderTarget lowRes_;
+  unsigned props_ = 0;
+  std::map<PrimitiveType, std::unique_ptr<GpuMesh>> primitives_, lowDetail_;
   std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshFiles_;
   std::map<std::string, TexturePtr, std::less<>> textureFiles_;
   unsigned white_ = 0, stream_ = 0, streamVao_ = 0, streamUvVao_ = 0;

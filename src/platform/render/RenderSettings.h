@@ -1,6 +1,8 @@
 #pragma once
 // Scene-wide lighting settings: hemisphere ambient (sky colour on surfaces facing up,
-// ground colour on those facing down) and linear distance fog. The first enabled one in
+// ground colour on those facing down), linear distance fog and, when skyGradient is on,
+// a sky drawn from skyColor overhead down to the fog colour at the horizon, so far
+// geometry fades into the sky behind it. The first enabled one in
 // the scene applies; a scene without one uses these defaults.
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
@@ -16,6 +18,8 @@ class RenderSettings : public Component {
   Color fogColor = Color(0.53f, 0.71f, 0.90f, 1);  // the default sky
   float fogStart = 60;   // metres from the camera
   float fogEnd = 400;    // metres; fully fogged beyond
+  bool skyGradient = false;  // off: the camera's background colour fills the sky
+  Color skyColor = Color(0.357f, 0.561f, 0.851f, 1);  // overhead (#5B8FD9)
 
   void OnActivate() override;
   void OnDeactivate() override;
@@ -25,7 +29,9 @@ class RenderSettings : public Component {
         .Field("fog", &RenderSettings::fog)
         .Field("fogColor", &RenderSettings::fogColor)
         .Field("fogStart", &RenderSettings::fogStart)
-        .Field("fogEnd", &RenderSettings::fogEnd);
+        .Field("fogEnd", &RenderSettings::fogEnd)
+        .Field("skyGradient", &RenderSettings::skyGradient)
+        .Field("skyColor", &RenderSettings::skyColor);
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
@@ -100,6 +101,22 @@ void DrawStreamRuns(RenderDevice& device, const Matrix4& viewProj, const std::ve
   glDisable(GL_BLEND);
 }
 
+// Adds the calling thread's CPU time between its making and its end to a total.
+class ThreadCpuTimer {
+ public:
+  explicit ThreadCpuTimer(double& totalMs) : total_(totalMs), start_(Now()) {}
+  ~ThreadCpuTimer() { total_ += Now() - start_; }
+
+ private:
+  static double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  }
+  double& total_;
+  double start_;
+};
+
 template <class T>
 T* FirstEnabled(const std::vector<T*>& list) {
   for (T* t : list)
@@ -136,13 +153,16 @@ void Renderer::Render() {
   ++frame_;
   RenderDevice& device = window->device();
   RenderStats& stats = window->stats();
+  const ThreadCpuTimer timer(stats.sceneCpuMs);
   Camera* camera = Camera::main();
+  BeginTarget(device, *window);
   const Color sky = camera ? camera->backgroundColor : Camera::kDefaultSky;
   glClearColor(sky.r, sky.g, sky.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera) {
     DebugLines::Clear();
+    EndTarget(device, *window);
     return;
   }
   View view{camera->viewProjectionMatrix(), camera->transform().position(), {}};
@@ -155,6 +175,7 @@ void Renderer::Render() {
       const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
       for (int k = 0; k < 4; ++k) p[k] /= len;
     }
+  DrawSky(device, view, stats);
   const auto prepareStart = std::chrono::steady_clock::now();
   UpdateGroups(view.frustum);
   CollectItems(device, view, stats);
@@ -162,11 +183,14 @@ void Renderer::Render() {
   stats.prepareSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  DrawShadows(device, view, *camera, *window, stats);
+  DrawStatic(device, view, stats);
   DrawItems(device, view, stats);
   DrawLines(device, view, stats);
   DrawParticles(device, view, *camera, stats);
   DrawDebugLines(device, view, stats);
   glBindVertexArray(0);
+  EndTarget(device, *window);
 }
 
 void Renderer::SetFrameUniforms(Shader& lit, const View& view) {
@@ -189,6 +213,7 @@ void Renderer::SetFrameUniforms(Shader& lit, const View& view) {
   lit.Set("uFogRange", Vector2(rs->fogStart, rs->fogEnd));
   lit.Set("uFogOn", rs->fog ? 1.0f : 0.0f);
   SetBlobUniforms(lit, view);
+  SetShadowUniforms(lit);
 }
 
 void Renderer::SetBlobUniforms(Shader& lit, const View& view) {

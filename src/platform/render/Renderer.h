@@ -1,6 +1,8 @@
 #pragma once
-// Draws a scene from its main camera in the render stage: instanced meshes (one draw call
-// per mesh and texture), line ribbons, particles, then the frame's debug lines. The
+// Draws a scene from its main camera in the render stage: the sky, the sun's shadow map
+// (high quality only), the static batches' chunks and props, instanced meshes (one draw
+// call per mesh and texture), line ribbons, particles, then the frame's debug lines. At
+// low quality the scene goes through a smaller target stretched onto the window. The
 // components register themselves while active; the window creates the renderer of every
 // scene it shows. Without a window (tests of game logic) Render() does nothing.
 #include <cstdint>
@@ -24,6 +26,10 @@ class Light;
 class RenderDevice;
 class RenderSettings;
 class Shader;
+class SkinnedMeshRenderer;
+class StaticBatch;
+struct Frustum;
+class Window;
 struct RenderStats;
 
 class Renderer : public SceneSystem {
@@ -49,6 +55,8 @@ class Renderer : public SceneSystem {
   void Remove(RenderSettings* c) { std::erase(settings_, c); }
   void Add(BlobShadow* c) { blobs_.Add(c); }
   void Remove(BlobShadow* c) { blobs_.Remove(c); }
+  void Add(StaticBatch* c) { batches_.push_back(c); }
+  void Remove(StaticBatch* c) { std::erase(batches_, c); }
 
  private:
   struct Instance {
@@ -86,6 +94,15 @@ class Renderer : public SceneSystem {
   void DrawLines(RenderDevice& device, const View& view, RenderStats& stats);
   void DrawParticles(RenderDevice& device, const View& view, const Camera& camera, RenderStats& stats);
   void DrawDebugLines(RenderDevice& device, const View& view, RenderStats& stats);
+  // The world's passes (RendererWorld.cpp).
+  void BeginTarget(RenderDevice& device, const Window& window);
+  void EndTarget(RenderDevice& device, const Window& window);
+  void DrawSky(RenderDevice& device, const View& view, RenderStats& stats);
+  void DrawShadows(RenderDevice& device, const View& view, const Camera& camera, const Window& window, RenderStats& stats);
+  void DrawStatic(RenderDevice& device, const View& view, RenderStats& stats);
+  void DrawProps(RenderDevice& device, const sky::Frustum& frustum, RenderStats& stats, bool shadowPass);
+  void DrawShadowCasters(RenderDevice& device, const sky::Frustum& sunView, RenderStats& stats);
+  void SetShadowUniforms(Shader& shader);
 
   SlotList<MeshRenderer, &MeshRenderer::rendererSlot_> meshes_;
   SlotList<SkinnedMeshRenderer, &SkinnedMeshRenderer::rendererSlot_> groups_;
@@ -94,6 +111,23 @@ class Renderer : public SceneSystem {
   std::vector<Light*> lights_;
   std::vector<RenderSettings*> settings_;
   SlotList<BlobShadow, &BlobShadow::rendererSlot_> blobs_;
+  std::vector<StaticBatch*> batches_;
+  struct SunShadow {
+    bool on = false;
+    Matrix4 textureMatrix;
+    float texelSize = 0, normalOffset = 0, distance = 0;
+    unsigned texture = 0;
+  };
+  SunShadow shadow_;
+  bool lowResolution_ = false;     // this frame goes through the low-resolution target
+  std::vector<float> propScratch_; // instances gathered for one draw, reused
+  struct VisibleChunk {
+    StaticBatch* batch;
+    size_t chunk;
+    float distance;  // squared, from the camera
+  };
+  std::vector<VisibleChunk> visibleChunks_;  // reused every frame
+  std::vector<const Item*> casters_;         // reused every frame
   std::vector<Item> items_;           // reused every frame
   std::vector<Instance> instances_;
   std::vector<float> vertices_;

@@ -36,15 +36,10 @@ void main() {
 }
 )";
 
-  // Soft sun (wrapped diffuse), hemisphere ambient, blob shadows, linear distance fog.
-  static constexpr const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmissive;
-uniform sampler2D uTexture;
-uniform vec3 uCameraPosition;
+  // What the lit and the world shaders share: soft sun (wrapped diffuse) darkened by the
+  // sun's shadow map, hemisphere ambient, blob shadows and linear distance fog. The
+  // including shader declares vWorld and uCameraPosition before it.
+  static constexpr const char* kLighting = R"(
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
@@ -55,7 +50,9 @@ uniform float uFogOn;
 uniform vec4 uBlobs[16];
 uniform vec2 uBlobParams[16];
 uniform int uBlobCount;
-out vec4 fragColor;
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform vec4 uShadowParams;  // on, texel size, normal offset (m), fade-out distance (m)
 
 float BlobShadow() {
   float shade = 0.0;
@@ -72,16 +69,52 @@ float BlobShadow() {
   return shade;
 }
 
-void main() {
-  vec3 n = normalize(vNormal);
+// 1 in full sun, toward 0 in shadow: four filtered taps soften the edge; the shadow fades
+// out toward the end of the shadowed distance.
+float SunShadow(vec3 n) {
+  if (uShadowParams.x < 0.5) return 1.0;
+  vec3 p = vWorld + n * uShadowParams.z;
+  vec3 s = (uShadowMatrix * vec4(p, 1.0)).xyz;
+  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+  float t = uShadowParams.y * 0.75;
+  float lit = texture(uShadowMap, vec3(s.xy + vec2(-t, -t), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(t, -t), s.z)) +
+              texture(uShadowMap, vec3(s.xy + vec2(-t, t), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(t, t), s.z));
+  float fade = smoothstep(uShadowParams.w * 0.8, uShadowParams.w, distance(vWorld, uCameraPosition));
+  return mix(lit * 0.25, 1.0, fade);
+}
+
+vec3 Shade(vec3 albedo, vec3 n, float occlusion) {
   float wrap = clamp(dot(n, -uSunDirection) * 0.5 + 0.5, 0.0, 1.0);
   float diffuse = wrap * wrap;
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec4 albedo = vColor * texture(uTexture, vUv);
-  vec3 lit = albedo.rgb * (ambient + uSunColor * diffuse) * (1.0 - BlobShadow()) + vEmissive;
-  float fog = uFogOn * clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(lit, uFogColor, fog), albedo.a);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) * occlusion;
+  return albedo * (ambient + uSunColor * diffuse * SunShadow(n)) * (1.0 - BlobShadow());
 }
+
+vec3 Fog(vec3 c) {
+  float fog = uFogOn * clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  return mix(c, uFogColor, fog);
+}
+)";
+
+  // Instanced meshes; built after kLighting.
+  static constexpr const char* kLitFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEmissive;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+
+void main() {
+  vec4 albedo = vColor * texture(uTexture, vUv);
+  vec3 lit = Shade(albedo.rgb, normalize(vNormal), 1.0) + vEmissive;
+  fragColor = vec4(Fog(lit), albedo.a);
+}
+)";
+  // Declared ahead of kLighting in the lit fragment shader.
+  static constexpr const char* kLitFragmentHead = R"(
+in vec3 vWorld;
+uniform vec3 uCameraPosition;
 )";
 
   static constexpr const char* kUnlitVertex = R"(

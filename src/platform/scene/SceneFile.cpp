@@ -332,19 +332,34 @@ SceneObject* FindWatched(const Scene& scene, const std::string& objectPath) {
   return nullptr;
 }
 
+struct ValuePath {
+  SceneObject* object = nullptr;
+  std::string objectPath, component, field;
+};
+
+// "Path/To/Object/Component.field", the object found as FindWatched finds it.
+Result<ValuePath> FindValue(const Scene& scene, const std::string& path, const char* what) {
+  using R = Result<ValuePath>;
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.find('.', slash == std::string::npos ? 0 : slash);
+  if (slash == std::string::npos || dot == std::string::npos)
+    return R::Fail(std::string(what) + " '" + path + "' is not of the form Object/Component.field");
+  ValuePath v{nullptr, path.substr(0, slash), path.substr(slash + 1, dot - slash - 1), path.substr(dot + 1)};
+  v.object = FindWatched(scene, v.objectPath);
+  if (!v.object) return R::Fail(std::string(what) + " '" + path + "': no object '" + v.objectPath + "'");
+  return v;
+}
+
 }  // namespace
 
 Result<Json> ReadWatch(const Scene& scene, const std::string& watch) {
   using R = Result<Json>;
-  const size_t slash = watch.rfind('/');
-  const size_t dot = watch.find('.', slash == std::string::npos ? 0 : slash);
-  if (slash == std::string::npos || dot == std::string::npos)
-    return R::Fail("watch '" + watch + "' is not of the form Object/Component.field");
-  const std::string objectPath = watch.substr(0, slash);
-  const std::string component = watch.substr(slash + 1, dot - slash - 1);
-  const std::string field = watch.substr(dot + 1);
-  SceneObject* o = FindWatched(scene, objectPath);
-  if (!o) return R::Fail("watch '" + watch + "': no object '" + objectPath + "'");
+  auto found = FindValue(scene, watch, "watch");
+  if (!found) return R::Fail(found.error());
+  SceneObject* o = found->object;
+  const std::string& objectPath = found->objectPath;
+  const std::string& component = found->component;
+  const std::string& field = found->field;
   DumpContext d;
   if (component == "Transform") {
     const Transform& t = o->transform();
@@ -361,6 +376,41 @@ Result<Json> ReadWatch(const Scene& scene, const std::string& watch) {
   const FieldInfo* f = c->typeInfo()->fields.Find(field);
   if (!f) return R::Fail("watch '" + watch + "': component '" + component + "' has no field '" + field + "'");
   return f->dump(c->typeInfo()->cast(c), d);
+}
+
+Status WriteValue(Scene& scene, const std::string& path, const Json& value) {
+  auto found = FindValue(scene, path, "value");
+  if (!found) return Status::Fail(found.error());
+  SceneObject* o = found->object;
+  const std::string label = "value '" + path + "': ";
+  LoadContext c;
+  c.scene = &scene;
+  c.where = "field '" + found->field + "'";
+  if (found->component == "Transform") {
+    Transform& t = o->transform();
+    Vector3 v;
+    Quaternion q;
+    const std::string& f = found->field;
+    const bool isRotation = f == "rotation";
+    if (f != "position" && f != "localPosition" && f != "rotation" && f != "eulerAngles" && f != "localScale")
+      return Status::Fail(label + "Transform has no settable field '" + f + "'");
+    if (isRotation ? !FieldCodec<Quaternion>::Load(value, q, c) : !FieldCodec<Vector3>::Load(value, v, c))
+      return Status::Fail(label + c.error);
+    if (f == "position") t.SetPosition(v);
+    else if (f == "localPosition") t.SetLocalPosition(v);
+    else if (isRotation) t.SetRotation(q);
+    else if (f == "eulerAngles") t.SetRotation(Quaternion::Euler(v));
+    else t.SetLocalScale(v);
+    return {};
+  }
+  Component* comp = o->GetComponentByTypeName(found->component);
+  if (!comp) return Status::Fail(label + "no component '" + found->component + "' on '" + found->objectPath + "'");
+  const FieldInfo* f = comp->typeInfo()->fields.Find(found->field);
+  if (!f) return Status::Fail(label + "component '" + found->component + "' has no field '" + found->field + "'");
+  if (!f->load(comp->typeInfo()->cast(comp), value, c)) return Status::Fail(label + c.error);
+  for (auto& resolve : c.deferred)
+    if (!resolve(c)) return Status::Fail(label + c.error);
+  return {};
 }
 
 }  // namespace sky::SceneFile

@@ -52,6 +52,10 @@ Json DumpObject(const SceneObject& object, DumpContext& d);
 // root is looked for below the roots too (an object re-parented at run time keeps its
 // watch). Error when absent.
 Result<Json> ReadWatch(const Scene& scene, const std::string& watch);
+// Sets one value named the same way ("Path/To/Object/Component.field" or a Transform's
+// position, localPosition, rotation, eulerAngles, localScale) from its JSON form, as a
+// scene file would give it. Error when absent or when the value does not load.
+Status WriteValue(Scene& scene, const std::string& path, const Json& value);
 
 }  // namespace SceneFile
 }  // namespace sky

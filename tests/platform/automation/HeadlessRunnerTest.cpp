@@ -111,5 +111,37 @@ TEST_F(HeadlessRunnerTest, BadSceneOrWatchFailsWithAMessage) {
   EXPECT_NE(error.find("Missing.json"), std::string::npos) << error;
 }
 
+TEST_F(HeadlessRunnerTest, SetValuesApplyBeforeTheFirstFrame) {
+  RunnerOptions o = Options((tmp / "set.json").string());
+  o.inputTimeline.clear();
+  o.frames = 3;  // two physics steps at 1/60 s a frame
+  o.assignments = {{"Walker/Drifter.travelled", "100"}, {"Walker/Drifter.speed", "0"}};
+  ASSERT_EQ(Run(o), 0) << error;
+  const Json dump = Json::parse(ReadFile(tmp / "set.json"));
+  // A few steps on from 100 m: far beyond what the walker covers from its scene's 0.
+  EXPECT_GT(dump["values"]["Walker/Drifter.travelled"].get<float>(), 100);
+  EXPECT_LT(dump["values"]["Walker/Drifter.travelled"].get<float>(), 101);
+}
+
+TEST_F(HeadlessRunnerTest, BadSetValuesFailWithAMessage) {
+  struct Case {
+    ValueAssignment assignment;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"Walker/Drifter.nope", "1"}, "has no field 'nope'"},
+      {{"Ghost/Drifter.speed", "1"}, "no object 'Ghost'"},
+      {{"Walker/Drifter.speed", "\"fast\""}, "Walker/Drifter.speed"},
+      {{"Walker/Transform.position", "[1, 2]"}, "Walker/Transform.position"},
+      {{"Walker/Transform.active", "true"}, "no settable field 'active'"},
+  };
+  for (const Case& c : cases) {
+    RunnerOptions o = Options((tmp / "bad.json").string());
+    o.assignments = {c.assignment};
+    EXPECT_EQ(Run(o), 1) << c.assignment.path;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace sky

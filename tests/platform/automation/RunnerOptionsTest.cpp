@@ -56,7 +56,22 @@ INSTANTIATE_TEST_SUITE_P(Runner, RunnerOptionsErrors,
                                            BadArgs{{"--headless", "--scene", "A", "--watch", "A/B.c"}, "--watch needs --dump"},
                                            BadArgs{{"--scene", "A", "--frames", "10"}, "need --headless"},
                                            BadArgs{{"--scene"}, "--scene needs"},
-                                           BadArgs{{"--level", "0"}, "--level needs a level number"}));
+                                           BadArgs{{"--level", "0"}, "--level needs a level number"},
+                                           BadArgs{{"--quality", "ultra"}, "--quality needs low or high"},
+                                           BadArgs{{"--headless", "--scene", "A", "--set", "A/B.c"}, "--set needs"},
+                                           BadArgs{{"--headless", "--scene", "A", "--set", "A/B.c=[1,"}, "is not JSON"},
+                                           BadArgs{{"--scene", "A", "--set", "A/B.c=1"}, "--set needs --headless"}));
+
+TEST(RunnerOptions, QualityAndSetValuesAreKept) {
+  auto o = ParseRunnerOptions({"--headless", "--scene", "A", "--frames", "1", "--quality", "low", "--set", "Hero/Transform.position=[1, 2, 3]",
+                               "--set", "Sun/Light.intensity=0.5"});
+  ASSERT_TRUE(o) << o.error();
+  EXPECT_EQ(o->quality, "low");
+  ASSERT_EQ(o->assignments.size(), 2u);
+  EXPECT_EQ(o->assignments[0].path, "Hero/Transform.position");
+  EXPECT_EQ(o->assignments[0].json, "[1, 2, 3]");
+  EXPECT_EQ(o->assignments[1].json, "0.5");
+}
 
 TEST(InputTimeline, SortsByFrameAndReadsEveryKind) {
   auto t = InputTimeline::Parse(R"({"events": [

@@ -100,7 +100,8 @@ TEST_F(MeshRendererTest, TwoThousandBoxesTakeAFewDrawCalls) {
   const RenderStats& stats = window->lastFrameStats();
   EXPECT_EQ(stats.meshesDrawn + stats.meshesCulled, 2020);
   EXPECT_GT(stats.meshesCulled, 0);  // the view does not hold the whole grid
-  EXPECT_EQ(stats.drawCalls, 2);     // boxes, spheres
+  EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 2);  // boxes, spheres
+  EXPECT_LE(stats.shadowDrawCalls, 2);                     // the same two batches cast the sun's shadow
 }
 
 TEST_F(MeshRendererTest, TextureFromPngIsMultipliedByTheColour) {

@@ -100,7 +100,8 @@ TEST_F(CanvasTest, RectanglesCountFromTheBottomLeftAndCoverTheScene) {
   EXPECT_TRUE(Near(image.AtScreen(kWidth / 2.0f, kHeight / 2.0f), Color(1, 1, 0)));
   EXPECT_TRUE(Near(image.AtScreen(39.5f, 19.5f), Color(0, 1, 0)));
   EXPECT_TRUE(Near(image.AtScreen(40.5f, 5), kSky));
-  EXPECT_EQ(window->lastFrameStats().drawCalls, 2);  // one box, one canvas batch
+  const RenderStats& stats = window->lastFrameStats();
+  EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 2);  // one box, one canvas batch (and the box in the sun's depth pass)
 }
 
 TEST_F(CanvasTest, ClipAndOpacityNest) {
@@ -200,8 +201,11 @@ TEST(WindowPacingTest, WithoutVsyncTheLimiterHoldsTheTargetOrTheDefaultRate) {
   constexpr int kFrames = 9;
   for (const Case& c : cases) {
     const double seconds = SecondsForFrames(kFrames, c.target);
-    EXPECT_GE(seconds, (kFrames - 0.5) / c.expectedRate) << "target " << c.target;
-    EXPECT_LT(seconds, (kFrames + 6.0) / c.expectedRate) << "target " << c.target;
+    // The periods lie on a fixed grid, so the first one may have begun before the clock
+    // started: nine frames take at least eight periods. Unpaced they would take next to
+    // nothing; a busy machine may stretch them, so the upper bound is loose.
+    EXPECT_GE(seconds, (kFrames - 1.5) / c.expectedRate) << "target " << c.target;
+    EXPECT_LT(seconds, (3.0 * kFrames) / c.expectedRate) << "target " << c.target;
   }
 }
 
