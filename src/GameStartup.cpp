@@ -17,6 +17,7 @@
 #include "platform/ai/AiComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/input/DesktopCursor.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -111,7 +112,10 @@ sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& opti
   return {};
 }
 
-void Shutdown() { sky::SettingsStore::CloseInstance(); }
+void Shutdown() {
+  sky::SettingsStore::CloseInstance();
+  sky::AudioDevice::CloseAtExit();  // before the engine tears the scene down
+}
 
 namespace {
 
