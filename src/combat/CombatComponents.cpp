@@ -6,6 +6,7 @@
 #include "combat/EffectsManager.h"
 #include "combat/EnemyModel.h"
 #include "combat/Health.h"
+#include "combat/HitVibration.h"
 #include "combat/PopulationScript.h"
 #include "combat/WebShot.h"
 #include "platform/scene/TypeInfo.h"
@@ -22,6 +23,7 @@ void RegisterCombatComponents() {
   registry.Register<PopulationScript>("PopulationScript");
   registry.Register<BystanderModel>("BystanderModel");
   registry.Register<BystanderCrowd>("BystanderCrowd");
+  registry.Register<HitVibration>("HitVibration");
 }
 
 }  // namespace skyswing
