@@ -1,6 +1,7 @@
 #include "combat/CombatComponents.h"
 
 #include "combat/BystanderCrowd.h"
+#include "combat/CityCrowd.h"
 #include "combat/BystanderModel.h"
 #include "combat/CombatHandler.h"
 #include "combat/EffectsManager.h"
@@ -22,6 +23,7 @@ void RegisterCombatComponents() {
   registry.Register<PopulationScript>("PopulationScript");
   registry.Register<BystanderModel>("BystanderModel");
   registry.Register<BystanderCrowd>("BystanderCrowd");
+  registry.Register<CityCrowd>("CityCrowd");
 }
 
 }  // namespace skyswing
