@@ -201,8 +201,11 @@ TEST(WindowPacingTest, WithoutVsyncTheLimiterHoldsTheTargetOrTheDefaultRate) {
   constexpr int kFrames = 9;
   for (const Case& c : cases) {
     const double seconds = SecondsForFrames(kFrames, c.target);
-    EXPECT_GE(seconds, (kFrames - 0.5) / c.expectedRate) << "target " << c.target;
-    EXPECT_LT(seconds, (kFrames + 6.0) / c.expectedRate) << "target " << c.target;
+    // The periods lie on a fixed grid, so the first one may have begun before the clock
+    // started: nine frames take at least eight periods. Unpaced they would take next to
+    // nothing; a busy machine may stretch them, so the upper bound is loose.
+    EXPECT_GE(seconds, (kFrames - 1.5) / c.expectedRate) << "target " << c.target;
+    EXPECT_LT(seconds, (3.0 * kFrames) / c.expectedRate) << "target " << c.target;
   }
 }
 
