@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/app/Application.h"
+#include "platform/app/PlayerSettings.h"
 #include "platform/core/Log.h"
 #include "platform/render/Window.h"
 
@@ -25,7 +26,9 @@ int RunInteractive(sky::Engine& engine) {
     float seconds = std::chrono::duration<float>(now - last).count();
     last = now;
     if (seconds > kLongestFrame) seconds = kLongestFrame;
-    if (sky::Window* window = sky::Window::Current()) window->SetTargetFrameRate(sky::Application::TargetFrameRate());
+    // The player's frame-rate choice, once made, wins over the game's own target.
+    if (sky::Window* window = sky::Window::Current())
+      window->SetTargetFrameRate(sky::PlayerSettings::Current().FrameRateFor(sky::Application::TargetFrameRate()));
     engine.RunFrame(seconds);
     if (firstFrame) LogStartup();
     firstFrame = false;

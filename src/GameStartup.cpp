@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "platform/app/AppLifecycle.h"
 #include "platform/app/Application.h"
+#include "platform/app/PlayerSettings.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Content.h"
 #include "camera/CameraComponents.h"
@@ -15,6 +17,7 @@
 #include "platform/ai/AiComponents.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/input/DesktopCursor.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -60,8 +63,11 @@ void ApplyPlatformOptions(const sky::RunnerOptions& options) {
   if (!options.dataDir.empty()) sky::Application::SetPersistentDataPath(options.dataDir);
   sky::Application::SetHeadless(options.headless);
   if (options.phone) sky::Application::SetPlatform(sky::RuntimePlatform::Android);
-  // Phones get the light renderer unless the command line asks otherwise.
-  sky::RenderQuality::Set(options.phone ? sky::QualityLevel::Low : sky::QualityLevel::High);
+  sky::PlayerSettings::LoadCurrent();  // after the data folder is known
+  // Phones get the light renderer unless the player chose in the settings; the command
+  // line, when it asks, wins for the run.
+  const bool high = sky::PlayerSettings::Current().graphicsQuality() == sky::GraphicsQuality::High;
+  sky::RenderQuality::Set(high ? sky::QualityLevel::High : sky::QualityLevel::Low);
   if (auto chosen = sky::RenderQuality::Parse(options.quality)) sky::RenderQuality::Set(*chosen);
   if (options.level) {
     // As if the level select had launched it: the gameplay scene plays this level, not
@@ -100,12 +106,16 @@ sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& opti
   auto input = std::make_unique<sky::Input>();
   sky::Input::SetPhoneMode(options.phone);
   engine.AddModule(std::move(input));
+  engine.AddModule(std::make_unique<sky::AppLifecycle>());
   if (!options.headless) engine.AddModule(std::make_unique<sky::DesktopCursor>());
   engine.AddModule(std::make_unique<sky::GameServicesModule>());
   return {};
 }
 
-void Shutdown() { sky::SettingsStore::CloseInstance(); }
+void Shutdown() {
+  sky::SettingsStore::CloseInstance();
+  sky::AudioDevice::CloseAtExit();  // before the engine tears the scene down
+}
 
 namespace {
 

@@ -12,7 +12,7 @@ namespace skyswing {
 void RegisterAllComponents();
 sky::Status LoadProject();  // content folder, layers and tags, scene list
 void ApplyPlatformOptions(const sky::RunnerOptions& options);  // data folder, headless, phone mode
-void Shutdown();                                                // commits what the settings store holds
+void Shutdown();  // commits what the settings store holds and closes the audio output
 // Opens the window, input and audio modules the build has, in frame order.
 sky::Status AddEngineModules(sky::Engine& engine, const sky::RunnerOptions& options);
 sky::RunnerHooks MakeRunnerHooks(sky::Engine& engine);

@@ -85,6 +85,22 @@ def sounds_and_navigation(canvas_name, first):
     return click, nav
 
 
+def back_keys(canvas_name, panels=(), screen_back=None, on_phone=True):
+    """The back key on a screen: it presses the back button of the topmost panel shown
+    (listed bottom up), else the screen's own back button."""
+    def entry(p, b):
+        e = {"panel": {"object": f"{canvas_name}/{p}"}}
+        if b:
+            e["backButton"] = {"object": f"{canvas_name}/{p}/{b}", "component": "Button"}
+        return e
+    fields = {"panels": [entry(p, b) for p, b in panels]}
+    if screen_back:
+        fields["screenBackButton"] = {"object": f"{canvas_name}/{screen_back}", "component": "Button"}
+    if not on_phone:
+        fields["screenBackOnPhone"] = False
+    return {"type": "BackKeyPanels", "fields": fields}
+
+
 def dialog(name, heading, lines, buttons, size=(1240, 680), active=False, extra=()):
     """A dim backdrop that keeps presses from what is behind, and a centred panel with
     its buttons along its bottom."""
@@ -167,11 +183,13 @@ def make_pictures():
 
 # ---- the start screen --------------------------------------------------------------
 
+# Each one is on screen for 2 s (the last for 4 s): short enough to read in that time,
+# at about three words a second.
 INSTRUCTIONS = [
-    "Move with the stick, or WASD and the arrows.\nDrag on the right of the screen to look around.",
-    "Hold SWING to shoot a web line high ahead.\nLet go at the bottom of the arc to fly.",
-    "Tap HIT to strike and WEB to shoot.\nDefeated gang leaders can be questioned.",
-    "Follow the arrow to your next objective.\nSome missions run against the clock.",
+    "Stick to move, drag to look.",
+    "Hold SWING, let go to fly.",
+    "HIT to strike, WEB to shoot.",
+    "Follow the arrow to each goal.",
 ]
 
 
@@ -273,8 +291,13 @@ def main_menu():
                size=(520, 140), primary=False),
         button("Quit", "QUIT", [call("Main Menu", "MainMenu", "Exit")], anchor=(0, 0), pos=(64 + 140, 64 + 60),
                size=(280, 120), primary=False, font_size=36),
+        button("Settings", "SETTINGS", [call(f"{c}/Settings Panel", "SettingsPanel", "Open")], anchor=(1, 0),
+               pos=(-64 - 170, 64 + 60), size=(340, 120), primary=False, font_size=36),
+        {"name": "Settings Panel", "template": "frontend/SettingsPanel.json"},
         exit_panel, rating, click, nav,
     ])
+    # The exit panel is left out: the menu's own rule shows it while back is held on a phone.
+    canvas["components"].append(back_keys(c, [("Settings Panel", "Box/Close Button"), ("Rating/Rate Us", "Box/Later")]))
     menu = obj("Main Menu", [{"type": "MainMenu", "fields": {"ExitDialog": {"object": f"{c}/Exit Panel"}}}])
     write_scene("MainMenu", [
         "The main menu: PLAY opens the suit showroom; the back key (phone) opens the exit panel,",
@@ -374,6 +397,7 @@ def showroom():
                pos=(-64 - 230, 64 + 70), size=(460, 140), font_size=48),
         *sounds_and_navigation(c, "Select"),
     ])
+    canvas["components"].append(back_keys(c, screen_back="Back"))
     selection = obj(sel, [{"type": "BusSelection", "fields": {
         "buses": [{"object": f"Suit {n}"} for n in range(1, len(SUITS) + 1)],
         "specs": [{"object": f"{c}/Spec {n}"} for n in range(1, len(SUITS) + 1)],
@@ -422,6 +446,8 @@ def level_select():
         load_screen,
         *sounds_and_navigation(c, "Level 1"),
     ])
+    # On a phone the level select's own rule answers back (to the main menu).
+    canvas["components"].append(back_keys(c, [("Load Screen", None)], screen_back="Back", on_phone=False))
     select = obj("Level Select", [{"type": "LevelSelect", "fields": {
         "Load_Screen": {"object": f"{c}/Load Screen"},
         "Locked": True,

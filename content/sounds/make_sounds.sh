@@ -2,11 +2,15 @@
 # Synthesises the game's sounds with sox. Run it from anywhere; it writes next to itself.
 # sox is only needed to remake the sounds, not to build the game: the results are
 # committed. -R keeps the noise generators repeatable, so a rerun gives the same files.
+# The WAV files are written in the mixer's own output format (44100 Hz, 16-bit, stereo),
+# so loading one at run time is a copy rather than a resampling. The compressed city loop
+# stays mono at the mixer's rate: decoding it is the cost, and one channel halves that.
 set -eu
 cd "$(dirname "$0")"
 command -v sox >/dev/null || { echo "make_sounds.sh needs sox (apt-get install sox)" >&2; exit 1; }
 
-RATE=22050
+RATE=44100         # the mixer's output rate (AudioDevice::kSampleRate)
+OUT_CHANNELS=2     # the mixer's output channels
 fx() { out=$1; shift; sox -R -n -r $RATE -c 1 -b 16 "$out" "$@"; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -51,3 +55,9 @@ sox -R -m "$tmp/rumble.wav" "$tmp/hiss.wav" -C 3 city_loop.ogg norm -12
 
 # A button click.
 fx button_click.wav synth 0.035 square 1400 fade q 0 0.035 0.03 norm -10
+
+# Every sound is made in mono, then the WAV files are written out in the mixer's layout.
+for f in *.wav; do
+  sox -R "$f" -c $OUT_CHANNELS "$tmp/stereo.wav"
+  mv "$tmp/stereo.wav" "$f"
+done

@@ -5,6 +5,7 @@
 #include "character/StateManager.h"
 #include "combat/Health.h"
 #include "platform/app/Application.h"
+#include "platform/app/PlayerSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/DesktopCursor.h"
@@ -137,8 +138,11 @@ void CameraManager::HandleRotation() {
 }
 
 void CameraManager::ReadMouseLook() {
-  x = sky::Input::GetAxis("Mouse X") + offsetX;
-  y = sky::Input::GetAxis("Mouse Y") + offsetY;
+  // The player's sensitivity and inversion act on the mouse alone, not on the hit kick.
+  const sky::PlayerSettings& settings = sky::PlayerSettings::Current();
+  const float scale = settings.mouseLookSensitivity;
+  x = scale * sky::Input::GetAxis("Mouse X") + offsetX;
+  y = scale * settings.VerticalLookSign() * sky::Input::GetAxis("Mouse Y") + offsetY;
 }
 
 void CameraManager::HandleOffsets() {
@@ -179,8 +183,11 @@ void CameraManager::ReadTouchLook() {
     y = 0;
   }
   if (p.moved) {
-    x = offsetX + kTouchLookScale * p.movement.x;
-    y = offsetY + kTouchLookScale * p.movement.y;
+    // The player's sensitivity and inversion act on the finger alone, not on the hit kick.
+    const sky::PlayerSettings& settings = sky::PlayerSettings::Current();
+    const float scale = kTouchLookScale * settings.touchLookSensitivity;
+    x = offsetX + scale * p.movement.x;
+    y = offsetY + scale * settings.VerticalLookSign() * p.movement.y;
   }
 }
 

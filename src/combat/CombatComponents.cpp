@@ -7,6 +7,7 @@
 #include "combat/EffectsManager.h"
 #include "combat/EnemyModel.h"
 #include "combat/Health.h"
+#include "combat/HitVibration.h"
 #include "combat/PopulationScript.h"
 #include "combat/WebShot.h"
 #include "platform/scene/TypeInfo.h"
@@ -24,6 +25,7 @@ void RegisterCombatComponents() {
   registry.Register<BystanderModel>("BystanderModel");
   registry.Register<BystanderCrowd>("BystanderCrowd");
   registry.Register<CityCrowd>("CityCrowd");
+  registry.Register<HitVibration>("HitVibration");
 }
 
 }  // namespace skyswing

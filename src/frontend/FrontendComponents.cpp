@@ -8,6 +8,7 @@
 #include "frontend/LevelSelect.h"
 #include "frontend/MainMenu.h"
 #include "frontend/MenuNavigator.h"
+#include "frontend/SettingsPanel.h"
 #include "frontend/RatingDialog.h"
 #include "frontend/TaptoPlayScript.h"
 #include "platform/scene/TypeInfo.h"
@@ -26,6 +27,7 @@ void RegisterFrontendComponents() {
   registry.Register<BusSelection>("BusSelection");
   registry.Register<ButtonSounds>("ButtonSounds");
   registry.Register<MenuNavigator>("MenuNavigator");
+  registry.Register<SettingsPanel>("SettingsPanel");
 }
 
 }  // namespace skyswing

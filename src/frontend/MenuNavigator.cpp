@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputBindings.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/InterfaceSystem.h"
@@ -58,11 +60,20 @@ int MenuNavigator::Push(const char* axis, int& last) {
 }
 
 bool MenuNavigator::SubmitPressed() const {
+  // A pad's B also feeds "Submit" (the web shot in play); in the menus it goes back.
+  if (sky::Input::GetButtonDown(sky::InputBindings::kCancel)) return false;
   return std::any_of(submitButtons.begin(), submitButtons.end(),
                      [](const std::string& b) { return sky::Input::GetButtonDown(b); });
 }
 
+bool MenuNavigator::Navigating() const { return !onlyWhileFrozen || sky::Time::timeScale() == 0; }
+
 void MenuNavigator::OnFrame() {
+  if (!Navigating()) {
+    focused_ = {};
+    lastX_ = lastY_ = 0;
+    return;
+  }
   const int x = Push("Horizontal", lastX_);
   const int y = Push("Vertical", lastY_);
   if (x != 0) Move({static_cast<float>(x), 0});
@@ -75,6 +86,7 @@ void MenuNavigator::OnFrame() {
 
 void MenuNavigator::Draw(sky::Canvas2D& canvas, const sky::Rect2D&, float opacity, float scale) {
   const sky::Button* b = focused_.get();
+  if (!Navigating()) return;
   if (!b || !b->gameObject().activeInHierarchy()) return;
   const sky::Rect2D r = b->screenRect();
   const float w = ringWidth * scale;
@@ -89,7 +101,8 @@ void MenuNavigator::Describe(sky::ComponentType<MenuNavigator>& t) {
   t.Field("firstSelected", &MenuNavigator::firstSelected)
       .Field("submitButtons", &MenuNavigator::submitButtons)
       .Field("ringColor", &MenuNavigator::ringColor)
-      .Field("ringWidth", &MenuNavigator::ringWidth);
+      .Field("ringWidth", &MenuNavigator::ringWidth)
+      .Field("onlyWhileFrozen", &MenuNavigator::onlyWhileFrozen);
 }
 
 }  // namespace skyswing

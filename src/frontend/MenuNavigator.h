@@ -24,6 +24,8 @@ class MenuNavigator : public sky::Widget {
   std::vector<std::string> submitButtons{"Submit", "Jump"};
   sky::Color ringColor{1, 1, 1, 0.95f};
   float ringWidth = 8;  // reference units
+  // In a level the stick and A belong to the hero: navigate only while a panel freezes the game.
+  bool onlyWhileFrozen = false;
 
   MenuNavigator() { raycastTarget = false; }
   sky::PointerRole pointerRole() const override { return sky::PointerRole::None; }
@@ -40,6 +42,7 @@ class MenuNavigator : public sky::Widget {
   std::vector<sky::Button*> Reachable();
   int Push(const char* axis, int& last);
   bool SubmitPressed() const;
+  bool Navigating() const;
 
   sky::Handle<sky::Button> focused_;
   int lastX_ = 0;

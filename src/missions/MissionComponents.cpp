@@ -8,6 +8,7 @@
 #include "missions/Girl.h"
 #include "missions/HandleCutscene.h"
 #include "missions/LevelManager.h"
+#include "missions/PauseOnFocusLoss.h"
 #include "missions/SoundManager.h"
 #include "missions/Soldier.h"
 #include "missions/enablePrisoner.h"
@@ -25,6 +26,7 @@ void RegisterMissionComponents() {
   registry.Register<HandleCutscene>("HandleCutscene");
   registry.Register<GameTutorial>("GameTutorial");
   registry.Register<Girl>("Girl");
+  registry.Register<PauseOnFocusLoss>("PauseOnFocusLoss");
   registry.Register<Soldier>("Soldier");
 }
 

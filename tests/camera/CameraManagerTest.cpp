@@ -9,6 +9,7 @@
 
 #include "CameraRig.h"
 #include "combat/Health.h"
+#include "platform/app/PlayerSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlatformEvents.h"
 #include "platform/input/DesktopCursor.h"
@@ -378,6 +379,54 @@ TEST(CameraManager, TheMouseLooksOnTheDesktopAndDragsAsAFingerInPhoneMode) {
     if (c.buttonHeld) MouseButton(false, 530, kHigh);
     rig.Step();
   }
+}
+
+// The player's look settings: a factor on the look input of each device, and inverted
+// vertical look, which flips the tilt. The hit kick is the game's, so it is never scaled.
+TEST(CameraManager, ThePlayersSensitivityScalesTheTurnAndInversionFlipsTheTilt) {
+  struct Case {
+    sky::RuntimePlatform platform;
+    float touchSensitivity, mouseSensitivity;
+    bool invert;
+    float expectedX, expectedY;  // look input after a (30, 20) pixel move
+  };
+  const Case cases[] = {
+      {sky::RuntimePlatform::Editor, 1, 1, false, 3, -2},   // the mouse: 0.1 axis units per pixel
+      {sky::RuntimePlatform::Editor, 3, 2, false, 6, -4},   // only the mouse factor counts
+      {sky::RuntimePlatform::Editor, 1, 0.5f, true, 1.5f, 1},
+      {sky::RuntimePlatform::Android, 2, 3, false, 6, -4},  // a finger drag: only the touch factor
+      {sky::RuntimePlatform::Android, 0.5f, 1, true, 1.5f, 1},
+  };
+  for (const Case& c : cases) {
+    sky::PlayerSettings& settings = sky::PlayerSettings::Current();
+    settings.touchLookSensitivity = c.touchSensitivity;
+    settings.mouseLookSensitivity = c.mouseSensitivity;
+    settings.invertLook = c.invert;
+    CameraRig rig(c.platform);
+    rig.Start();
+    constexpr int kHigh = 200;  // pixels from the top: 880 above the bottom edge
+    const bool phone = c.platform == sky::RuntimePlatform::Android;
+    if (phone) MouseButton(true, 500, kHigh);
+    rig.Step();
+    MouseMove(530, kHigh + 20, 30, 20);  // SDL's y grows downwards: this is a drag down
+    rig.Step();
+    EXPECT_FLOAT_EQ(rig.cam->x, c.expectedX) << c.touchSensitivity << " " << c.mouseSensitivity;
+    EXPECT_FLOAT_EQ(rig.cam->y, c.expectedY) << c.touchSensitivity << " " << c.mouseSensitivity;
+    if (phone) MouseButton(false, 530, kHigh + 20);
+    rig.Step();
+    settings = sky::PlayerSettings();
+  }
+}
+
+TEST(CameraManager, TheHitKickIsNeitherScaledNorInverted) {
+  sky::PlayerSettings::Current().mouseLookSensitivity = 3;
+  sky::PlayerSettings::Current().invertLook = true;
+  CameraRig rig(sky::RuntimePlatform::Editor);
+  rig.Start();
+  Health::OnHit.Raise(0.2f);
+  rig.Step();
+  EXPECT_FLOAT_EQ(rig.cam->y, 0.2f);
+  sky::PlayerSettings::Current() = sky::PlayerSettings();
 }
 
 TEST(CameraManager, HoldCameraFreezesHeadingAndTiltButNotThePlacement) {

@@ -1,5 +1,6 @@
 // Menus without a mouse or a finger: the arrows move a focus across the reachable
 // buttons and Enter clicks the focused one; every button clicks audibly.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "FrontendWorld.h"
@@ -7,6 +8,8 @@
 #include "frontend/MenuNavigator.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/PlatformEvents.h"
+#include "platform/ui/BackKeyPanels.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Panel.h"
@@ -108,6 +111,39 @@ TEST(MenuNavigatorTest, ButtonsThatCannotBePressedNeverTakeTheFocus) {
   screen.buttons["Middle"]->interactable = false;
   screen.Enter();
   EXPECT_TRUE(screen.clicks.empty());
+}
+
+// A pad press as SDL reports it: down in one frame, up in the next.
+void Pad(sky::test::EngineFixture& world, SDL_GameControllerButton button) {
+  SDL_Event e{};
+  e.cbutton.which = 3;
+  e.cbutton.button = static_cast<Uint8>(button);
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  sky::PlatformEvents::Dispatch(e);
+  world.Frames(1);
+  e.type = SDL_CONTROLLERBUTTONUP;
+  sky::PlatformEvents::Dispatch(e);
+  world.Frames(1);
+}
+
+TEST(MenuNavigatorTest, APadsDpadMovesTheFocusAPressesAndBGoesBackWithoutPressing) {
+  Screen screen;
+  // A panel over the screen whose back button B reaches.
+  sky::Button* close = screen.Add<sky::Button>("Close", 1700, 900, {150, 150});
+  close->AddListener([&screen] { screen.clicks.push_back("Close"); });
+  auto* back = screen.canvas->AddComponent<sky::BackKeyPanels>();
+  back->screenBackButton = close;
+  screen.Frames(1);
+  Pad(screen, SDL_CONTROLLER_BUTTON_DPAD_LEFT);  // the first push takes the focus
+  Pad(screen, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  EXPECT_EQ(screen.Focused(), "Left");
+  Pad(screen, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  Pad(screen, SDL_CONTROLLER_BUTTON_DPAD_UP);
+  EXPECT_EQ(screen.Focused(), "Top");
+  Pad(screen, SDL_CONTROLLER_BUTTON_B);
+  EXPECT_EQ(screen.clicks, std::vector<std::string>{"Close"}) << "B goes back and presses nothing else";
+  Pad(screen, SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(screen.clicks, (std::vector<std::string>{"Close", "Top"}));
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 // timeline, and the tap control.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
 #include "FrontendWorld.h"
 #include "frontend/AssetsLoadingScript.h"
 #include "frontend/ConsentScript.h"
@@ -195,6 +200,49 @@ TEST_F(StartScreenTest, TapToPlayOpensTheMenuByNameWhateverTheSequenceIsDoing) {
   screen.Frames(1);
   EXPECT_EQ(screen.sceneName(), "MainMenu");
   EXPECT_EQ(screen.sceneIndex(), 1);
+}
+
+}  // namespace
+}  // namespace skyswing::test
+
+namespace skyswing::test {
+namespace {
+
+// Texts that leave by themselves must stay long enough to read: about three words a
+// second, the pace subtitles are written for.
+constexpr float kReadingWordsPerSecond = 3;
+
+int Words(const std::string& text) {
+  int words = 0;
+  bool inWord = false;
+  for (char c : text) {
+    const bool space = c == ' ' || c == '\n';
+    if (!space && !inWord) ++words;
+    inWord = !space;
+  }
+  return words;
+}
+
+TEST(StartScreenContentTest, EveryInstructionCanBeReadInTheTimeItIsShown) {
+  std::ifstream file(std::string(SKY_TEST_CONTENT_DIR) + "/scenes/Tap_to_play.json");
+  ASSERT_TRUE(file);
+  std::vector<std::string> texts;
+  // The loading script's list, wherever it sits in the scene.
+  std::function<void(const nlohmann::json&)> find = [&](const nlohmann::json& j) {
+    if (j.is_object()) {
+      if (j.value("type", "") == "AssetsLoadingScript") texts = j["fields"]["Instructions"].get<std::vector<std::string>>();
+      for (const auto& [key, value] : j.items()) find(value);
+    } else if (j.is_array()) {
+      for (const auto& value : j) find(value);
+    }
+  };
+  find(nlohmann::json::parse(file));
+  ASSERT_FALSE(texts.empty());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const bool last = i + 1 == texts.size();
+    const float shown = AssetsLoadingScript::kInstructionSeconds + (last ? AssetsLoadingScript::kLeavingSeconds : 0);
+    EXPECT_LE(Words(texts[i]) / kReadingWordsPerSecond, shown) << texts[i];
+  }
 }
 
 }  // namespace

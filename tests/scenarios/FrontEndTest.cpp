@@ -9,16 +9,20 @@
 #include "missions/GameManager.h"
 #include "persistence/Preferences.h"
 #include "platform/app/Application.h"
+#include "platform/app/PlayerSettings.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/automation/RunnerOptions.h"
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -153,6 +157,93 @@ TEST_F(FrontEndTest, EveryScreenLoadsCleanlyWithThumbSizedControls) {
     }
     EXPECT_GT(buttons, 0);
   }
+}
+
+TEST_F(FrontEndTest, TheMenusSettingsAreChangedClosedWithBackAndFoundAgainInTheNextRun) {
+  {
+    Game game(Data());
+    ASSERT_TRUE(game.engine.scenes().LoadNow(1));
+    game.RunFor(0.1f);
+    game.Click("Menu/Settings");
+    ASSERT_TRUE(game.Object("Menu/Settings Panel")->activeInHierarchy());
+    game.Object("Menu/Settings Panel/Box/Music Slider")->GetComponent<sky::Slider>()->SetValue(30);
+    game.Click("Menu/Settings Panel/Box/Frame Rate Switch");
+    game.RunFor(0.1f);
+    EXPECT_FLOAT_EQ(sky::PlayerSettings::Current().musicVolume, 0.3f);
+    // The menu set its own 60 on its first frame; the player's 30 wins.
+    EXPECT_EQ(sky::Application::TargetFrameRate(), 60);
+    EXPECT_EQ(sky::PlayerSettings::Current().FrameRateFor(sky::Application::TargetFrameRate()), 30);
+    sky::Input::Script().SetBackKey(true);
+    game.RunFor(0.05f);
+    sky::Input::Script().SetBackKey(false);
+    game.RunFor(0.05f);
+    EXPECT_FALSE(game.Object("Menu/Settings Panel")->activeInHierarchy()) << "back closes the top panel";
+    EXPECT_FALSE(game.Object("Menu/Exit Panel")->activeInHierarchy()) << "the desktop has no exit rule of its own";
+  }
+  Game next(Data());
+  EXPECT_FLOAT_EQ(sky::PlayerSettings::Current().musicVolume, 0.3f);
+  EXPECT_EQ(sky::PlayerSettings::Current().frameRate, 30);
+  sky::PlayerSettings::Current() = sky::PlayerSettings();
+}
+
+TEST_F(FrontEndTest, BackOnTheLevelSelectFollowsItsOwnRuleOnAPhoneAndItsBackButtonElsewhere) {
+  struct Case {
+    sky::RuntimePlatform platform;
+    const char* opens;
+  };
+  const Case cases[] = {
+      {sky::RuntimePlatform::Android, "MainMenu"},      // the level select's own back-key rule
+      {sky::RuntimePlatform::Editor, "BusSelection"},   // no rule on the desktop: its BACK button
+  };
+  for (const Case& c : cases) {
+    Game game(Data());
+    ASSERT_TRUE(game.engine.scenes().LoadNow(3));
+    game.RunFor(0.1f);
+    sky::Application::SetPlatform(c.platform);
+    sky::Input::Script().SetBackKey(true);
+    game.RunFor(0.05f);
+    sky::Input::Script().SetBackKey(false);
+    game.RunFor(0.1f);
+    EXPECT_EQ(game.Scene(), c.opens);
+    sky::Application::SetPlatform(sky::RuntimePlatform::Editor);
+  }
+}
+
+TEST_F(FrontEndTest, TheRenderersQualityStartsFromThePlayersChoiceAndTheCommandLineWinsForItsRun) {
+  struct Case {
+    int stored;              // settings.quality, -1 for none
+    bool phone;
+    const char* commandLine;  // --quality, "" for none
+    sky::QualityLevel expected;
+  };
+  const Case cases[] = {
+      {-1, false, "", sky::QualityLevel::High},  // the desktop's own
+      {-1, true, "", sky::QualityLevel::Low},    // a phone's own
+      {1, true, "", sky::QualityLevel::High},    // the player's choice
+      {0, false, "", sky::QualityLevel::Low},
+      {0, false, "high", sky::QualityLevel::High},
+  };
+  for (const Case& c : cases) {
+    sky::test::TempDir folder;
+    if (c.stored >= 0) {
+      sky::SettingsStore store(folder.path().string());
+      store.SetInt(sky::PlayerSettings::kQualityKey, c.stored);
+      ASSERT_TRUE(store.Flush());
+    }
+    sky::SettingsStore::CloseInstance();
+    sky::RunnerOptions o;
+    o.headless = true;
+    o.dataDir = folder.path().string();
+    o.phone = c.phone;
+    o.quality = c.commandLine;
+    skyswing::ApplyPlatformOptions(o);
+    EXPECT_EQ(sky::RenderQuality::level(), c.expected) << c.stored << " " << c.phone << " " << c.commandLine;
+    sky::SettingsStore::CloseInstance();
+    sky::Application::SetPlatform(sky::RuntimePlatform::Editor);
+  }
+  sky::Application::ResetPersistentDataPath();
+  sky::PlayerSettings::Current() = sky::PlayerSettings();
+  sky::RenderQuality::Set(sky::QualityLevel::High);
 }
 
 }  // namespace

@@ -228,3 +228,23 @@ double Application::SecondsSinceProcessStart() {
 }
 
 }  // namespace sky
+
+namespace sky {
+
+bool Application::Vibrate(int milliseconds) {
+#ifdef __ANDROID__
+  constexpr float kVibrationStrength = 0.6f;  // of the vibrator's full strength
+  static SDL_Haptic* vibrator = nullptr;
+  if (!vibrator) {
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0 || SDL_NumHaptics() < 1) return false;
+    vibrator = SDL_HapticOpen(0);
+    if (!vibrator || SDL_HapticRumbleInit(vibrator) != 0) return false;
+  }
+  return SDL_HapticRumblePlay(vibrator, kVibrationStrength, static_cast<Uint32>(milliseconds)) == 0;
+#else
+  (void)milliseconds;
+  return false;
+#endif
+}
+
+}  // namespace sky

@@ -52,6 +52,10 @@ class Application {
   // negative when it cannot be told.
   static double SecondsSinceProcessStart();
 
+  // A short buzz of the phone's vibrator; the desktop build (phone mode included) has none,
+  // so there it does nothing. Returns whether a vibrator took it.
+  static bool Vibrate(int milliseconds);
+
   // True when path names something that exists and is not a folder.
   static bool FileExists(const std::string& path);
 };

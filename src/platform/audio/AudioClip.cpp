@@ -17,9 +17,10 @@ struct AudioClip::Data {
 
 namespace {
 
-// Decoded clips by path while anything still uses them.
-std::map<std::string, std::weak_ptr<const void>>& Cache() {
-  static std::map<std::string, std::weak_ptr<const void>> cache;
+// Decoded clips by path, kept for the whole run: a level loaded again (a restart, the
+// next level naming the same sounds) reuses them instead of decoding the files again.
+std::map<std::string, std::shared_ptr<const void>>& Cache() {
+  static std::map<std::string, std::shared_ptr<const void>> cache;
   return cache;
 }
 
@@ -28,7 +29,7 @@ std::map<std::string, std::weak_ptr<const void>>& Cache() {
 Result<AudioClip> AudioClip::Load(const std::string& path) {
   AudioClip clip;
   clip.path_ = path;
-  if (auto cached = Cache()[path].lock()) {
+  if (auto cached = Cache()[path]) {
     clip.data_ = std::static_pointer_cast<const Data>(cached);
     return clip;
   }

@@ -1,6 +1,6 @@
 #pragma once
 // A decoded sound (WAV or OGG under content/), shared by every field that names the same
-// file. Scene files name a clip by its path: "clip": "sounds/jump.wav". A clip whose file
+// file and decoded once per run. Scene files name a clip by its path: "clip": "sounds/jump.wav". A clip whose file
 // cannot be loaded keeps its path and the reason, plays nothing, and is reported at load.
 #include <memory>
 #include <string>

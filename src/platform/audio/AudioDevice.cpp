@@ -14,6 +14,7 @@ namespace sky {
 namespace {
 
 constexpr const char* kDummyDriver = "dummy";
+bool g_deviceCreated = false;  // CloseAtExit must not open an output nobody used
 
 bool DummyDriverRequested() {
   const char* driver = std::getenv("SDL_AUDIODRIVER");
@@ -37,26 +38,34 @@ AudioDevice& AudioDevice::Get() {
   return device;
 }
 
-AudioDevice::AudioDevice() { Open(!DummyDriverRequested()); }
+void AudioDevice::CloseAtExit() {
+  if (g_deviceCreated) Get().Close();
+}
+
+AudioDevice::AudioDevice() {
+  g_deviceCreated = true;
+  Open(!DummyDriverRequested());
+}
 
 AudioDevice::~AudioDevice() { Close(); }
 
-bool AudioDevice::OpenMixer() {
-  if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kChunkSamples) != 0) return false;
+bool AudioDevice::OpenMixer(bool silent) {
+  const int samples = silent ? kSilentChunkSamples : kChunkSamples;
+  if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, samples) != 0) return false;
   Mix_AllocateChannels(kChannels);
   return true;
 }
 
 void AudioDevice::Open(bool playThroughDriver) {
   Mix_Init(MIX_INIT_OGG);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer()) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer(!playThroughDriver)) {
     open_ = true;
     silent_ = !playThroughDriver;
   } else {
     // No sound device: decode through the dummy driver and stay silent.
     Log::Warning("Audio: no output ({}); running silent", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    open_ = InitDummyDriver() && OpenMixer();
+    open_ = InitDummyDriver() && OpenMixer(/*silent=*/true);
     silent_ = true;
     if (!open_) Log::Error("Audio: cannot open even a silent mixer ({}); clips will not load", SDL_GetError());
   }

@@ -17,8 +17,15 @@ class AudioDevice {
   static constexpr int kChannels = 32;       // sounds that can play at once
   static constexpr int kSampleRate = 44100;  // Hz
   static constexpr int kChunkSamples = 1024; // samples per mixer buffer
+  // A silent output mixes into nothing, so its buffers can be short. Closing the output
+  // waits for the mixer thread to drain about three buffers; with the short ones the
+  // wait is a few milliseconds instead of some 65.
+  static constexpr int kSilentChunkSamples = 128;
 
   static AudioDevice& Get();
+  // At exit, before the scene is torn down: closes the output if it was ever opened.
+  // Sources torn down afterwards find no output and leave the mixer alone.
+  static void CloseAtExit();
   ~AudioDevice();
 
   bool available() const { return open_; }  // clips can be loaded
@@ -46,7 +53,7 @@ class AudioDevice {
   AudioDevice();
   void Open(bool playThroughDriver);
   void Close();
-  bool OpenMixer();
+  bool OpenMixer(bool silent);
 
   bool open_ = false;
   bool silent_ = true;

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSource.h"
 
+#include "platform/app/PlayerSettings.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -11,7 +12,8 @@ void AudioSource::Describe(ComponentType<AudioSource>& t) {
   t.Field("clip", &AudioSource::clip)
       .Field("volume", &AudioSource::volume)
       .Field("loop", &AudioSource::loop)
-      .Field("playOnAwake", &AudioSource::playOnAwake);
+      .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Field("music", &AudioSource::music);
   t.Operation("Play", &AudioSource::Play).Operation("Stop", &AudioSource::Stop);
 }
 
@@ -48,8 +50,12 @@ bool AudioSource::CanPlay(const AudioClip& c, const char* what) const {
 
 AudioSource::Voice AudioSource::Start(const AudioClip& c, bool loopIt, float volumeScale) const {
   Voice v{c, loopIt, volumeScale, 0, {}};
-  v.device = AudioDevice::Get().Play(c.chunk(), loopIt, Mathf::Clamp01(volume * volumeScale));
+  v.device = AudioDevice::Get().Play(c.chunk(), loopIt, HeardVolume(volumeScale));
   return v;
+}
+
+float AudioSource::HeardVolume(float volumeScale) const {
+  return Mathf::Clamp01(volume * volumeScale * PlayerSettings::Current().VolumeFor(music));
 }
 
 bool AudioSource::Sounding(const Voice& v) {
@@ -90,7 +96,7 @@ bool AudioSource::isPlaying() const {
 void AudioSource::Advance(float unscaledSeconds, bool paused) {
   for (Voice& v : voices_) {
     if (!paused) v.elapsed += unscaledSeconds;
-    AudioDevice::Get().SetVolume(v.device, Mathf::Clamp01(volume * v.volumeScale));
+    AudioDevice::Get().SetVolume(v.device, HeardVolume(v.volumeScale));
   }
   if (ownPlaying_ && !Sounding(voices_.front())) ownPlaying_ = false;
   std::erase_if(voices_, [](const Voice& v) { return !Sounding(v); });

@@ -3,6 +3,8 @@
 // PlayOneShot lays extra clips over it. isPlaying is true while the own clip or any
 // one-shot still sounds. Disabling the source or deactivating its object stops it; with
 // playOnAwake it starts on every activation, so it plays while its object is active.
+// What is heard is the source's volume times the player's music or effects volume,
+// applied every frame, so a change in the settings is heard at once.
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -18,11 +20,14 @@ class AudioSource : public Component {
   float volume = 1;  // 0..1
   bool loop = false;
   bool playOnAwake = true;
+  bool music = false;  // mixed by the player's music volume; otherwise by the effects volume
 
   void Play();
   void Stop();
   void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1);
   bool isPlaying() const;
+  // What a voice at volumeScale is heard at: with the player's music or effects volume.
+  float HeardVolume(float volumeScale = 1) const;
 
   static void Describe(ComponentType<AudioSource>& t);
 

@@ -16,7 +16,8 @@ void AudioSystem::Remove(AudioSource& source) { std::erase(sources_, &source); }
 
 void AudioSystem::UpdateAudio(float /*frameSeconds*/) {
   const float unscaled = Time::unscaledDeltaTime();
-  const bool paused = AudioListener::pause();
+  AudioListener::Refresh();
+  const bool paused = AudioListener::silenced();
   for (AudioSource* s : sources_) s->Advance(unscaled, paused);
 }
 

@@ -49,7 +49,24 @@ void GameControllers::Close(SDL_JoystickID id, InputState& state) {
   SDL_GameControllerClose(it->second);
   open_.erase(it);
   state.ClearSourcesWithPrefix(Source(id));  // what it held is released
+  directionsHeld_.erase(id);
   Log::Info("Input: game controller {} disconnected", id);
+}
+
+void GameControllers::OnDirection(const SDL_ControllerButtonEvent& e, InputState& state) {
+  bool isDirection = false;
+  for (const auto& d : InputBindings::PadDirections()) isDirection = isDirection || d.padButton == e.button;
+  if (!isDirection) return;
+  std::set<int>& held = directionsHeld_[e.which];
+  if (e.type == SDL_CONTROLLERBUTTONDOWN) held.insert(e.button);
+  else held.erase(e.button);
+  // Opposite directions held together cancel, as opposite keys do.
+  for (auto axis : {InputBindings::kHorizontal, InputBindings::kVertical}) {
+    float value = 0;
+    for (const auto& d : InputBindings::PadDirections())
+      if (d.axis == axis && held.count(d.padButton)) value += d.direction;
+    state.SetAxisSource(axis, Source(e.which) + "dpad", value, InputState::AxisKind::Device);
+  }
 }
 
 void GameControllers::CloseAll(InputState& state) {
@@ -70,6 +87,7 @@ void GameControllers::OnEvent(const SDL_Event& e, InputState& state) {
         if (b.padButton == e.cbutton.button)
           state.SetButtonSource(b.button, Source(e.cbutton.which) + std::to_string(e.cbutton.button),
                                 e.type == SDL_CONTROLLERBUTTONDOWN);
+      OnDirection(e.cbutton, state);
       break;
     case SDL_CONTROLLERAXISMOTION:
       for (const auto& a : InputBindings::PadAxes())

@@ -1,9 +1,10 @@
 #pragma once
 // SDL game controllers, opened as they are plugged in and closed as they go; their
-// buttons and left stick feed the named buttons and axes.
+// buttons, left stick and d-pad feed the named buttons and axes.
 #include <SDL.h>
 
 #include <map>
+#include <set>
 
 namespace sky {
 
@@ -23,7 +24,9 @@ class GameControllers {
  private:
   void Open(int deviceIndex);
   void Close(SDL_JoystickID id, InputState& state);
+  void OnDirection(const SDL_ControllerButtonEvent& e, InputState& state);
   std::map<SDL_JoystickID, SDL_GameController*> open_;
+  std::map<SDL_JoystickID, std::set<int>> directionsHeld_;  // d-pad buttons held, per pad
 };
 
 }  // namespace sky

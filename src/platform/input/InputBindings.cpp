@@ -25,6 +25,14 @@ constexpr std::array kPadButtons{
     PadButton{SDL_CONTROLLER_BUTTON_B, kSubmit},
     PadButton{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kFire3},
     PadButton{SDL_CONTROLLER_BUTTON_BACK, kBack},
+    PadButton{SDL_CONTROLLER_BUTTON_B, kCancel},
+};
+
+constexpr std::array kPadDirections{
+    PadDirection{SDL_CONTROLLER_BUTTON_DPAD_LEFT, kHorizontal, -1},
+    PadDirection{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kHorizontal, 1},
+    PadDirection{SDL_CONTROLLER_BUTTON_DPAD_DOWN, kVertical, -1},
+    PadDirection{SDL_CONTROLLER_BUTTON_DPAD_UP, kVertical, 1},
 };
 
 constexpr std::array kPadAxes{
@@ -32,7 +40,7 @@ constexpr std::array kPadAxes{
     PadAxis{SDL_CONTROLLER_AXIS_LEFTY, kVertical, -1},
 };
 
-constexpr std::array kButtonNames{kJump, kFire1, kFire3, kSubmit, kBack};
+constexpr std::array kButtonNames{kJump, kFire1, kFire3, kSubmit, kBack, kCancel};
 constexpr std::array kAxisNames{kHorizontal, kVertical, kMouseX, kMouseY};
 
 }  // namespace
@@ -41,6 +49,7 @@ std::span<const KeyButton> KeyButtons() { return kKeyButtons; }
 std::span<const KeyAxis> KeyAxes() { return kKeyAxes; }
 std::span<const PadButton> PadButtons() { return kPadButtons; }
 std::span<const PadAxis> PadAxes() { return kPadAxes; }
+std::span<const PadDirection> PadDirections() { return kPadDirections; }
 std::span<const std::string_view> ButtonNames() { return kButtonNames; }
 std::span<const std::string_view> AxisNames() { return kAxisNames; }
 

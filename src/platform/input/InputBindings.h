@@ -19,6 +19,8 @@ inline constexpr std::string_view kFire3 = "Fire3";
 inline constexpr std::string_view kSubmit = "Submit";
 // The back key (Android's back, Escape on the desktop), kept as a button of its own.
 inline constexpr std::string_view kBack = "Back";
+// A pad's B in the menus: the screens treat it as back (in play it also shoots, as "Submit").
+inline constexpr std::string_view kCancel = "Cancel";
 
 inline constexpr float kMouseSensitivity = 0.1f;  // axis units per pixel of mouse movement
 inline constexpr float kStickDeadZone = 0.19f;    // fraction of a stick's travel ignored
@@ -43,10 +45,17 @@ struct PadAxis {
   float scale;  // SDL's stick y grows downwards; the game's "Vertical" grows forwards
 };
 
+// A d-pad button drives an axis as a key would: held, the axis reads its direction.
+struct PadDirection {
+  SDL_GameControllerButton padButton;
+  std::string_view axis;
+  float direction;  // -1 or +1
+};
 std::span<const KeyButton> KeyButtons();
 std::span<const KeyAxis> KeyAxes();
 std::span<const PadButton> PadButtons();
 std::span<const PadAxis> PadAxes();
+std::span<const PadDirection> PadDirections();
 std::span<const std::string_view> ButtonNames();
 std::span<const std::string_view> AxisNames();
 inline constexpr Uint8 kMouseFireButton = SDL_BUTTON_LEFT;  // "Fire1" on the desktop

@@ -41,7 +41,31 @@ void ForEachReceiver(Collider& c, Fn&& fn) {
 
 }  // namespace
 
+ContactTracker::ContactTracker() {
+  forA_.contacts.reserve(kContactsPerCollision);
+  forB_.contacts.reserve(kContactsPerCollision);
+}
+
+void ContactTracker::ReserveFor(size_t manifolds) {
+  // A step's touches, pairs and events are bounded by the manifolds Bullet keeps (one per
+  // pair of overlapping bounds, far more than the pairs that touch), with one touch per
+  // manifold unless a compound shape is involved. Growing ahead of that bound, four times over,
+  // keeps a steady step from allocating when its contacts reach a new maximum.
+  const auto ahead = [](auto& list, size_t needed) {
+    if (list.capacity() < needed) list.reserve(4 * needed);
+  };
+  ahead(unsorted_, manifolds);
+  ahead(order_, manifolds);
+  ahead(touches_, manifolds);
+  ahead(deliveredTouches_, manifolds);
+  ahead(pairs_, manifolds);
+  ahead(nextPairs_, manifolds);
+  ahead(events_, 2 * manifolds);  // this step's enters and stays, and the last one's leaves
+  ahead(delivering_, 2 * manifolds);
+}
+
 void ContactTracker::Collect(btDispatcher& dispatcher) {
+  ReserveFor(static_cast<size_t>(dispatcher.getNumManifolds()));
   unsorted_.clear();
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) AddManifoldTouches(*dispatcher.getManifoldByIndexInternal(i));
   // Sort small keys, then gather the touches in that order.

@@ -20,6 +20,7 @@ struct PhysicsEntry;
 
 class ContactTracker {
  public:
+  ContactTracker();
   // Reads the contact manifolds of the step just taken, marks the entries that touched
   // something solid, and queues the step's events.
   void Collect(btDispatcher& dispatcher);
@@ -52,6 +53,9 @@ class ContactTracker {
     size_t firstTouch = 0, endTouch = 0;  // the step's touches of the pair (collision enter)
   };
 
+  static constexpr size_t kContactsPerCollision = 16;  // points kept without allocating
+
+  void ReserveFor(size_t manifolds);
   void AddManifoldTouches(btPersistentManifold& manifold);
   void AddTouch(const PhysicsEntry& ea, const PhysicsEntry& eb, const btManifoldPoint& point, bool trigger,
                 const Vector3& velocityBMinusA);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/app/PlayerSettings.h"
 #include "platform/core/Log.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/scene/Scene.h"
@@ -21,7 +22,8 @@ void Text::OnCreate() {
 }
 
 bool Text::Refresh(float scale) {
-  const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+  const float playerScale = followTextScale ? PlayerSettings::Current().textScale : 1.0f;
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale * playerScale)));
   if (texture_ && text == renderedText_ && font.path() == renderedFont_ && pixelSize == renderedSize_ &&
       alignment == renderedAlignment_)
     return true;
@@ -73,7 +75,8 @@ void Text::Describe(ComponentType<Text>& t) {
       .Field("font", &Text::font)
       .Field("fontSize", &Text::fontSize, Range{1, kMaxFontSize})
       .Field("color", &Text::color)
-      .Field("alignment", &Text::alignment);
+      .Field("alignment", &Text::alignment)
+      .Field("followTextScale", &Text::followTextScale);
 }
 
 }  // namespace sky

@@ -1,7 +1,7 @@
 #pragma once
 // Text in one font, size and colour, placed in its rectangle by its alignment. "\n"
 // starts a new line. The text is rendered by SDL2_ttf into a texture, again only when
-// the text, font, size or screen scale changes.
+// the text, font, size, screen scale or the player's text scale changes.
 #include <string>
 
 #include "platform/render/Texture.h"
@@ -28,6 +28,7 @@ class Text : public Widget {
   Font font;
   int fontSize = 32;  // reference units (pixels at 1920 x 1080)
   TextAnchor alignment = TextAnchor::UpperLeft;
+  bool followTextScale = true;  // grows and shrinks with the player's text scale
 
   Text() { raycastTarget = false; }
   PointerRole pointerRole() const override { return PointerRole::None; }

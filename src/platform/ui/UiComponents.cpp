@@ -1,5 +1,6 @@
 #include "platform/ui/UiComponents.h"
 
+#include "platform/ui/BackKeyPanels.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImageWidget.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TouchControls.h"
+#include "platform/ui/TouchLayout.h"
 #include "platform/ui/VirtualButton.h"
 #include "platform/ui/VirtualStick.h"
 
@@ -33,6 +35,8 @@ void RegisterUiComponents() {
   r.Register<MinimapMarker>("MinimapMarker");
   r.Register<PanelSwitch>("PanelSwitch");
   r.Register<Minimap>("Minimap");
+  r.Register<BackKeyPanels>("BackKeyPanels");
+  r.Register<TouchLayout>("TouchLayout");
 }
 
 }  // namespace sky

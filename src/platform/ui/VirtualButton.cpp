@@ -1,5 +1,6 @@
 #include "platform/ui/VirtualButton.h"
 
+#include "platform/app/PlayerSettings.h"
 #include "platform/input/Input.h"
 #include "platform/render/Canvas2D.h"
 
@@ -19,6 +20,7 @@ void VirtualButton::OnPointerUp(Vector2, bool) {
 }
 
 void VirtualButton::Draw(Canvas2D& canvas, const Rect2D& rect, float opacity, float) {
+  opacity *= PlayerSettings::Current().controlOpacity;
   canvas.DrawRect(rect, Faded(held_ ? pressedColor : color, opacity), picture.texture());
 }
 

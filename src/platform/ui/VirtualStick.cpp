@@ -1,5 +1,6 @@
 #include "platform/ui/VirtualStick.h"
 
+#include "platform/app/PlayerSettings.h"
 #include "platform/input/Input.h"
 #include "platform/render/Canvas2D.h"
 
@@ -31,6 +32,7 @@ void VirtualStick::OnPointerUp(Vector2, bool) {
 void VirtualStick::OnDeactivate() { OnPointerUp({}, false); }
 
 void VirtualStick::Draw(Canvas2D& canvas, const Rect2D& rect, float opacity, float scale) {
+  opacity *= PlayerSettings::Current().controlOpacity;
   canvas.DrawRect(rect, Faded(color, opacity), picture.texture());
   const float knob = knobSize * scale, travel = radius * scale;
   const float cx = rect.x + rect.width / 2 + deflection_.x * travel;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "EngineFixture.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/core/Content.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneFile.h"
 
@@ -55,6 +57,42 @@ TEST(AudioClip, AMissingFileIsAnErrorNamingIt) {
   auto clip = AudioClip::Load("sounds/nothing_here.wav");
   ASSERT_FALSE(clip);
   EXPECT_NE(clip.error().find("sounds/nothing_here.wav"), std::string::npos);
+}
+
+TEST(AudioClip, ShippedWavFilesAreAlreadyInTheMixersFormat) {
+  test::EngineFixture world;
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_TRUE(AudioDevice::Get().available());
+  ASSERT_TRUE(Mix_QuerySpec(&frequency, &format, &channels));
+  int checked = 0;
+  for (const auto& e : std::filesystem::directory_iterator(Content::Resolve("sounds"))) {
+    if (e.path().extension() != ".wav") continue;
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    ASSERT_TRUE(SDL_LoadWAV(e.path().c_str(), &spec, &buffer, &bytes)) << e.path() << ": " << SDL_GetError();
+    SDL_FreeWAV(buffer);
+    EXPECT_EQ(spec.freq, frequency) << e.path();
+    EXPECT_EQ(spec.format, format) << e.path();
+    EXPECT_EQ(spec.channels, channels) << e.path();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST(AudioClip, IsDecodedOnceEvenAfterEveryUserLetItGo) {
+  test::EngineFixture world;
+  Mix_Chunk* first = nullptr;
+  {
+    auto clip = AudioClip::Load(kVictory);
+    ASSERT_TRUE(clip) << clip.error();
+    first = clip->chunk();
+  }
+  auto again = AudioClip::Load(kVictory);
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(again->chunk(), first);
+  EXPECT_NEAR(again->length(), 1.02f, 0.01f);
 }
 
 TEST(AudioSource, IsPlayingFollowsPlayStopDisablingAndTheClipsEnd) {
@@ -224,6 +262,28 @@ TEST(AudioDevice, WhenTheRealDriverFailsClipsLoadAndPlaySilently) {
   }
   AudioDevice::Get().Reopen(/*playThroughDriver=*/false);
   EXPECT_TRUE(AudioDevice::Get().available());
+}
+
+TEST(AudioDevice, ClosedAtExitTheSceneTearsDownWithoutTouchingTheMixer) {
+  AudioDevice::Get().Reopen(/*playThroughDriver=*/true);  // channels really play
+  {
+    AudioWorld world;
+    AudioSource* loop = world.Source(kCountdown, false, /*loop=*/true);
+    AudioSource* shot = world.Source(kVictory);
+    loop->Play();
+    shot->PlayOneShot(AudioClip::LoadOrEmpty(kJump), 1);
+    world.Frames(1);
+    ASSERT_EQ(Mix_Playing(-1), 2);
+    AudioDevice::CloseAtExit();
+    EXPECT_FALSE(AudioDevice::Get().available());
+    EXPECT_FALSE(loop->isPlaying());
+    shot->Play();  // a late call finds no output and does nothing
+    EXPECT_FALSE(shot->isPlaying());
+  }  // the scene is torn down here, after the output closed
+  AudioDevice::CloseAtExit();  // closing twice is harmless
+  AudioDevice::Get().Reopen(/*playThroughDriver=*/false);
+  EXPECT_TRUE(AudioDevice::Get().available());
+  EXPECT_TRUE(AudioClip::Load(kCountdown));
 }
 
 }  // namespace

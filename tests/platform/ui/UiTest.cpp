@@ -4,6 +4,7 @@
 #include "InputEvents.h"
 
 #include "EngineFixture.h"
+#include "platform/app/PlayerSettings.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Window.h"
@@ -307,6 +308,21 @@ TEST(VirtualButton, HoldsItsNamedButtonWhileTheTouchLastsAndOnlyOnTouchScreens) 
   Input::Script().EndTouch(0);
   world.Frames(1);
   EXPECT_TRUE(Input::GetButtonUp("Jump"));
+}
+
+TEST(Text, ThePlayersTextSizeScalesPanelTextsButNotTheOnesThatOptOut) {
+  UiWorld world(/*withWindow=*/true);
+  auto* panelText = world.Add<Text>("Body", {0, 0, 1920, 1080});
+  auto* fixed = world.Add<Text>("Clock", {0, 0, 1920, 1080});
+  panelText->text = fixed->text = "Clear the two gangs";
+  fixed->followTextScale = false;
+  ASSERT_TRUE(panelText->font) << panelText->font.error();
+  const Vector2 before = panelText->RenderedSize(1);
+  PlayerSettings::Current().textScale = PlayerSettings::kMaxTextScale;
+  EXPECT_NEAR(panelText->RenderedSize(1).x, before.x * PlayerSettings::kMaxTextScale, before.x * 0.05f);
+  EXPECT_NEAR(fixed->RenderedSize(1).x, before.x, 1);
+  PlayerSettings::Current() = PlayerSettings();
+  EXPECT_NEAR(panelText->RenderedSize(1).x, before.x, 1) << "a change back is drawn at once too";
 }
 
 TEST(Text, RendersSeveralLinesWithTheShippedFont) {
