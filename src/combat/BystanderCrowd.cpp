@@ -22,23 +22,30 @@ float Next01(uint32_t& state) {
 }
 }  // namespace
 
-void BystanderCrowd::OnCreate() {
+bool BystanderCrowd::CheckSettings(const sky::SceneObject& owner, const std::vector<sky::TemplateRef>& looks,
+                                   float& spacing) {
   if (looks.empty()) {
-    sky::Log::Warning("BystanderCrowd on '{}' has no looks; nobody placed", gameObject().Path());
-    return;
+    sky::Log::Warning("BystanderCrowd on '{}' has no looks; nobody placed", owner.Path());
+    return false;
   }
   if (spacing < kMinSpacing) {
-    sky::Log::Warning("BystanderCrowd on '{}': spacing {} m is below {} m; using {} m", gameObject().Path(), spacing,
+    sky::Log::Warning("BystanderCrowd on '{}': spacing {} m is below {} m; using {} m", owner.Path(), spacing,
                       kMinSpacing, kMinSpacing);
     spacing = kMinSpacing;
   }
-  uint32_t state = static_cast<uint32_t>(seed) * 2654435761u | 1u;
-  for (const CrowdLane& lane : lanes) PlaceLane(lane, state);
+  return true;
 }
 
-void BystanderCrowd::PlaceLane(const CrowdLane& lane, uint32_t& state) {
-  const Vector3 from = transform().TransformPoint(lane.from);
-  const Vector3 to = transform().TransformPoint(lane.to);
+void BystanderCrowd::OnCreate() {
+  if (!CheckSettings(gameObject(), looks, spacing)) return;
+  uint32_t state = FirstState(seed);
+  for (const CrowdLane& lane : lanes)
+    PlaceLane(gameObject(), looks, transform().TransformPoint(lane.from), transform().TransformPoint(lane.to), spacing,
+              jitter, state);
+}
+
+void BystanderCrowd::PlaceLane(sky::SceneObject& parent, const std::vector<sky::TemplateRef>& looks,
+                               const Vector3& from, const Vector3& to, float spacing, float jitter, uint32_t& state) {
   const Vector3 along = to - from;
   const float length = along.Magnitude();
   if (length < spacing) return;
@@ -49,8 +56,8 @@ void BystanderCrowd::PlaceLane(const CrowdLane& lane, uint32_t& state) {
   for (int i = 0; i < count; ++i) {
     const float offset = (i + 0.5f) * spacing + (Next01(state) * 2 - 1) * std::max(0.0f, maxJitter);
     const size_t pick = std::min(static_cast<size_t>(Next01(state) * static_cast<float>(looks.size())), looks.size() - 1);
-    if (!scene().Instantiate(looks[pick], from + direction * offset, facing, &gameObject()))
-      sky::Log::Error("BystanderCrowd on '{}': look '{}' did not load", gameObject().Path(), looks[pick].path());
+    if (!parent.scene().Instantiate(looks[pick], from + direction * offset, facing, &parent))
+      sky::Log::Error("BystanderCrowd on '{}': look '{}' did not load", parent.Path(), looks[pick].path());
   }
 }
 

@@ -30,8 +30,15 @@ class BystanderCrowd : public sky::Component {
   void OnCreate() override;
   static void Describe(sky::ComponentType<BystanderCrowd>& t);
 
- private:
-  void PlaceLane(const CrowdLane& lane, uint32_t& state);
+  // Puts bystanders along one lane (world space) as children of `parent`, about every
+  // `spacing` metres, each facing along the lane; `state` carries the crowd's random
+  // sequence from lane to lane. Shared with the city's crowd.
+  static void PlaceLane(sky::SceneObject& parent, const std::vector<sky::TemplateRef>& looks, const sky::Vector3& from,
+                        const sky::Vector3& to, float spacing, float jitter, uint32_t& state);
+  static uint32_t FirstState(int seed) { return static_cast<uint32_t>(seed) * 2654435761u | 1u; }
+  // Checks a crowd's settings, logging what is wrong: false when nobody can be placed;
+  // a spacing below the minimum is raised to it.
+  static bool CheckSettings(const sky::SceneObject& owner, const std::vector<sky::TemplateRef>& looks, float& spacing);
 };
 
 }  // namespace skyswing

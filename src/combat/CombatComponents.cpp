@@ -1,6 +1,7 @@
 #include "combat/CombatComponents.h"
 
 #include "combat/BystanderCrowd.h"
+#include "combat/CityCrowd.h"
 #include "combat/BystanderModel.h"
 #include "combat/CombatHandler.h"
 #include "combat/EffectsManager.h"
@@ -23,6 +24,7 @@ void RegisterCombatComponents() {
   registry.Register<PopulationScript>("PopulationScript");
   registry.Register<BystanderModel>("BystanderModel");
   registry.Register<BystanderCrowd>("BystanderCrowd");
+  registry.Register<CityCrowd>("CityCrowd");
   registry.Register<HitVibration>("HitVibration");
 }
 

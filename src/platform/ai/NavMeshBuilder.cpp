@@ -1,5 +1,6 @@
 #include "platform/ai/NavMeshBuilder.h"
 
+#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -117,8 +118,8 @@ bool Polygonise(rcContext& ctx, const rcConfig& cfg, RecastWork& w) {
          rcBuildPolyMeshDetail(&ctx, *w.mesh, *w.compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *w.detail);
 }
 
-Result<NavMeshPtr> CreateDetourMesh(const rcConfig& cfg, const NavMeshSettings& s, RecastWork& w) {
-  using R = Result<NavMeshPtr>;
+Result<std::vector<unsigned char>> PackDetourMesh(const rcConfig& cfg, const NavMeshSettings& s, RecastWork& w) {
+  using R = Result<std::vector<unsigned char>>;
   rcPolyMesh& pm = *w.mesh;
   if (pm.npolys == 0) return R::Fail("navigation mesh: no walkable surface in the geometry");
   for (int i = 0; i < pm.npolys; ++i)
@@ -149,18 +150,35 @@ Result<NavMeshPtr> CreateDetourMesh(const rcConfig& cfg, const NavMeshSettings& 
   int size = 0;
   if (!dtCreateNavMeshData(&params, &data, &size))
     return R::Fail("navigation mesh: Detour could not pack the polygons (too many vertices for one tile?)");
-  NavMeshPtr mesh(dtAllocNavMesh());
-  if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
-    dtFree(data);
-    return R::Fail("navigation mesh: Detour could not load the packed mesh");
-  }
-  return mesh;
+  std::vector<unsigned char> packed(data, data + size);
+  dtFree(data);
+  return packed;
 }
 
 }  // namespace
 
 Result<NavMeshPtr> NavMeshBuilder::Build(const NavGeometry& geometry, const NavMeshSettings& settings) {
+  auto data = BuildData(geometry, settings);
+  if (!data) return Result<NavMeshPtr>::Fail(data.error());
+  return Load(*data);
+}
+
+Result<NavMeshPtr> NavMeshBuilder::Load(const std::vector<unsigned char>& data) {
   using R = Result<NavMeshPtr>;
+  if (data.empty()) return R::Fail("navigation mesh: no tile data");
+  auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));
+  if (!copy) return R::Fail("navigation mesh: out of memory for the tile");
+  std::memcpy(copy, data.data(), data.size());
+  NavMeshPtr mesh(dtAllocNavMesh());
+  if (!mesh || dtStatusFailed(mesh->init(copy, static_cast<int>(data.size()), DT_TILE_FREE_DATA))) {
+    dtFree(copy);
+    return R::Fail("navigation mesh: Detour could not load the packed mesh");
+  }
+  return mesh;
+}
+
+Result<std::vector<unsigned char>> NavMeshBuilder::BuildData(const NavGeometry& geometry, const NavMeshSettings& settings) {
+  using R = Result<std::vector<unsigned char>>;
   if (geometry.triangleCount() == 0) return R::Fail("navigation mesh: the scene has no static colliders");
   rcContext ctx(false);
   const rcConfig cfg = MakeConfig(geometry, settings);
@@ -168,7 +186,7 @@ Result<NavMeshPtr> NavMeshBuilder::Build(const NavGeometry& geometry, const NavM
   if (!Voxelise(ctx, geometry, cfg, work)) return R::Fail("navigation mesh: rasterising the colliders failed");
   if (!Partition(ctx, cfg, work)) return R::Fail("navigation mesh: building the walkable regions failed");
   if (!Polygonise(ctx, cfg, work)) return R::Fail("navigation mesh: building the polygons failed");
-  return CreateDetourMesh(cfg, settings, work);
+  return PackDetourMesh(cfg, settings, work);
 }
 
 }  // namespace sky

@@ -8,7 +8,12 @@ namespace sky {
 
 void NavMeshSurface::OnFirstFrame() {
   Navigation& nav = scene().System<Navigation>();
-  if (nav.Build(settings)) Log::Info("Navigation mesh built in {:.1f} ms", nav.buildMilliseconds());
+  const Status ready = baked.empty() ? nav.Build(settings) : nav.Load(settings, baked);
+  if (!ready) return;
+  if (nav.fromBake())
+    Log::Info("Navigation mesh loaded from '{}' in {:.1f} ms", baked, nav.buildMilliseconds());
+  else
+    Log::Info("Navigation mesh built in {:.1f} ms", nav.buildMilliseconds());
 }
 
 }  // namespace sky

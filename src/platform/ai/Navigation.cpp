@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "platform/ai/NavGeometry.h"
+#include "platform/ai/NavMeshBake.h"
 #include "platform/ai/NavMeshAgent.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
@@ -75,9 +76,31 @@ Status Navigation::Build(const NavMeshSettings& settings) {
     Log::Warning("{} (scene '{}')", mesh.error(), scene().name());
     return Status::Fail(mesh.error());
   }
+  Adopt(std::move(*mesh));
+  fromBake_ = false;
+  return {};
+}
+
+Status Navigation::Load(const NavMeshSettings& settings, const std::string& bakedFile) {
+  const auto start = std::chrono::steady_clock::now();
+  const NavGeometry geometry = NavGeometry::FromScene(scene(), settings);
+  auto tile = NavMeshBake::Read(bakedFile, NavMeshBake::Fingerprint(geometry, settings));
+  auto mesh = tile ? NavMeshBuilder::Load(*tile) : Result<NavMeshPtr>::Fail(tile.error());
+  if (!mesh) {
+    Log::Warning("Baked navigation mesh refused: {}; building it instead (scene '{}')", mesh.error(), scene().name());
+    return Build(settings);
+  }
+  settings_ = settings;
+  Adopt(std::move(*mesh));
+  fromBake_ = true;
+  buildMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return {};
+}
+
+void Navigation::Adopt(NavMeshPtr mesh) {
   dtFreeCrowd(crowd_);
   dtFreeNavMeshQuery(query_);
-  mesh_ = std::move(*mesh);
+  mesh_ = std::move(mesh);
   query_ = dtAllocNavMeshQuery();
   query_->init(mesh_.get(), kMaxSearchNodes);
   crowd_ = dtAllocCrowd();
@@ -85,7 +108,6 @@ Status Navigation::Build(const NavMeshSettings& settings) {
   SetAvoidancePresets(*crowd_);
   buildFailed_ = false;
   PlaceAgents();
-  return {};
 }
 
 bool Navigation::EnsureBuilt() {

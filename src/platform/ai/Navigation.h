@@ -34,6 +34,10 @@ class Navigation : public SceneSystem {
   // Builds (or rebuilds) the mesh from the scene's colliders now. Agents already in the
   // crowd are placed again on the new mesh.
   Status Build(const NavMeshSettings& settings);
+  // Takes the mesh baked in `bakedFile` (a content path) when it was baked from this
+  // scene's colliders with these settings; otherwise logs why it was refused and builds.
+  Status Load(const NavMeshSettings& settings, const std::string& bakedFile);
+  bool fromBake() const { return fromBake_; }
   // Builds with the default settings unless a mesh exists or a build already failed.
   bool EnsureBuilt();
   bool built() const { return mesh_ != nullptr; }
@@ -58,6 +62,7 @@ class Navigation : public SceneSystem {
   size_t agentCount() const { return agents_.size(); }
 
  private:
+  void Adopt(NavMeshPtr mesh);
   void PlaceAgents();
   void WriteBack();
 
@@ -66,6 +71,7 @@ class Navigation : public SceneSystem {
   dtNavMeshQuery* query_ = nullptr;
   dtCrowd* crowd_ = nullptr;
   bool buildFailed_ = false;
+  bool fromBake_ = false;
   double buildMilliseconds_ = 0;
   std::vector<NavMeshAgent*> agents_;
 };
