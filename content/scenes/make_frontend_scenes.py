@@ -365,7 +365,7 @@ def showroom():
     c = "Showroom UI"
     specs = []
     for n, (name, lines, price, *_colours) in enumerate(SUITS, start=1):
-        specs.append(panel(f"Spec {n}", PANEL, anchor=(0, 0.5), pos=(64 + 250, 20), size=(500, 360), children=[
+        specs.append(panel(f"Suit Card {n}", PANEL, anchor=(0, 0.5), pos=(64 + 250, 20), size=(500, 360), children=[
             text("Name", name, 44, anchor=(0.5, 1), pos=(0, -70), box=(460, 70), font=BOLD),
             text("About", "\n".join(lines), 30, pos=(0, -20), box=(460, 160)),
         ], active=n == 1))
@@ -400,7 +400,7 @@ def showroom():
     canvas["components"].append(back_keys(c, screen_back="Back"))
     selection = obj(sel, [{"type": "BusSelection", "fields": {
         "buses": [{"object": f"Suit {n}"} for n in range(1, len(SUITS) + 1)],
-        "specs": [{"object": f"{c}/Spec {n}"} for n in range(1, len(SUITS) + 1)],
+        "specs": [{"object": f"{c}/Suit Card {n}"} for n in range(1, len(SUITS) + 1)],
         "prices": [s[2] for s in SUITS],
         "lockImage": {"object": f"{c}/Lock"},
         "buyButton": {"object": f"{c}/Buy"},

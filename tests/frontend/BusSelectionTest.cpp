@@ -31,7 +31,7 @@ struct Showroom : FrontendWorld {
       suit->transform().SetPosition({6.0f * static_cast<float>(n), 0, 0});
       suit->transform().SetEulerAngles({0, 20.0f * static_cast<float>(n), 0});
       selection->buses.push_back(suit);
-      selection->specs.push_back(Create("Spec " + std::to_string(n)));
+      selection->specs.push_back(Create("Suit Card " + std::to_string(n)));
     }
     selection->prices = {0, 5000, 5001};
     selection->lockImage = Create("Lock");
@@ -48,7 +48,7 @@ struct Showroom : FrontendWorld {
   std::string Coins() const { return selection->totalEarning->text; }
   std::string Price() const { return selection->price->text; }
   bool Locked() const { return selection->lockImage->activeSelf() && selection->buyButton->activeSelf(); }
-  int ActiveSpec() const {
+  int ActiveCard() const {
     int active = -1;
     for (size_t i = 0; i < selection->specs.size(); ++i)
       if (selection->specs[i]->activeSelf()) active = active == -1 ? static_cast<int>(i) : -2;
@@ -91,7 +91,7 @@ TEST_F(BusSelectionTest, BrowsingWrapsAroundBothWays) {
     EXPECT_EQ(BusSelection::vehcileNumber, s.index + 1);
     EXPECT_EQ(room.Price(), s.price);
     EXPECT_EQ(room.Locked(), s.index != 0);
-    EXPECT_EQ(room.ActiveSpec(), s.index);
+    EXPECT_EQ(room.ActiveCard(), s.index);
   }
 }
 
