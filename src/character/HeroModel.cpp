@@ -1,5 +1,7 @@
 #include "character/HeroModel.h"
 
+#include "character/BoneDressing.h"
+
 #include "platform/animation/HumanoidRigBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
@@ -13,7 +15,6 @@ using sky::Vector3;
 
 namespace {
 // The capsule primitive is 2 m tall and 1 m across; the sphere and box 1 m.
-constexpr float kCapsulePrimitiveLength = 2.0f;
 constexpr float kGloveSize = 0.13f;   // m across
 constexpr float kVisorDepth = 0.06f;  // m
 }  // namespace
@@ -72,22 +73,12 @@ void HeroModel::Dress() {
 
 // A capsule from the bone to its end bone.
 void HeroModel::AddLimb(HumanBone bone, HumanBone end, float thickness, const sky::Color& color) {
-  const Vector3 span = sky::HumanoidRigBuilder::RestOffset(end, proportions);
-  const Vector3 size{thickness, span.Magnitude() / kCapsulePrimitiveLength, thickness};
-  AddPiece(bone, PrimitiveType::Capsule, span * 0.5f, size, color, sky::Quaternion::FromToRotation(Vector3::Up(), span));
+  BoneDressing::AddLimb(Bone(bone), bone, end, thickness, color, proportions);
 }
 
 void HeroModel::AddPiece(HumanBone bone, PrimitiveType shape, const Vector3& center, const Vector3& size,
                          const sky::Color& color, const sky::Quaternion& rotation) {
-  sky::SceneObject* parent = Bone(bone);
-  if (!parent) return;
-  sky::SceneObject* piece = scene().CreateObject(std::string(sky::HumanBoneName(bone)) + "Piece", parent);
-  piece->transform().SetLocalPosition(center);
-  piece->transform().SetLocalRotation(rotation);
-  piece->transform().SetLocalScale(size);
-  auto* renderer = piece->AddComponent<sky::MeshRenderer>();
-  renderer->primitive = shape;
-  renderer->material.color = color;
+  BoneDressing::AddPiece(Bone(bone), bone, shape, center, size, color, rotation);
 }
 
 void HeroModel::Describe(sky::ComponentType<HeroModel>& t) {

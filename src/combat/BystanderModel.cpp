@@ -1,5 +1,7 @@
 #include "combat/BystanderModel.h"
 
+#include "character/BoneDressing.h"
+
 #include <tuple>
 
 #include "platform/animation/HumanoidRigBuilder.h"
@@ -13,7 +15,6 @@ using sky::PrimitiveType;
 using sky::Vector3;
 
 namespace {
-constexpr float kCapsulePrimitiveLength = 2.0f;  // the capsule primitive is 2 m tall, 1 m across
 constexpr float kHandSize = 0.1f;                // m across
 constexpr float kHairThickness = 0.04f;          // m over the crown
 constexpr float kCoatHemBelowHips = 0.55f;       // m, about the knees
@@ -105,22 +106,12 @@ void BystanderModel::DressExtras(const sky::HumanoidProportions& p) {
 // A capsule from the bone to its end bone.
 void BystanderModel::AddLimb(HumanBone bone, HumanBone end, float thickness, const sky::Color& color,
                              const sky::HumanoidProportions& p) {
-  const Vector3 span = sky::HumanoidRigBuilder::RestOffset(end, p);
-  const Vector3 size{thickness, span.Magnitude() / kCapsulePrimitiveLength, thickness};
-  AddPiece(bone, PrimitiveType::Capsule, span * 0.5f, size, color, sky::Quaternion::FromToRotation(Vector3::Up(), span));
+  BoneDressing::AddLimb(Bone(bone), bone, end, thickness, color, p);
 }
 
 void BystanderModel::AddPiece(HumanBone bone, PrimitiveType shape, const Vector3& center, const Vector3& size,
                               const sky::Color& color, const sky::Quaternion& rotation) {
-  sky::SceneObject* parent = Bone(bone);
-  if (!parent) return;
-  sky::SceneObject* piece = scene().CreateObject(std::string(sky::HumanBoneName(bone)) + "Piece", parent);
-  piece->transform().SetLocalPosition(center);
-  piece->transform().SetLocalRotation(rotation);
-  piece->transform().SetLocalScale(size);
-  auto* renderer = piece->AddComponent<sky::MeshRenderer>();
-  renderer->primitive = shape;
-  renderer->material.color = color;
+  BoneDressing::AddPiece(Bone(bone), bone, shape, center, size, color, rotation);
 }
 
 void BystanderModel::Describe(sky::ComponentType<BystanderModel>& t) {

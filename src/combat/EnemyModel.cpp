@@ -1,5 +1,7 @@
 #include "combat/EnemyModel.h"
 
+#include "character/BoneDressing.h"
+
 #include <string>
 #include <tuple>
 
@@ -14,7 +16,6 @@ using sky::PrimitiveType;
 using sky::Vector3;
 
 namespace {
-constexpr float kCapsulePrimitiveLength = 2.0f;  // the capsule primitive is 2 m end to end
 constexpr float kFistSize = 0.12f;               // m across
 constexpr float kBandanaHeight = 0.07f;          // m
 constexpr float kArmbandLength = 0.07f;          // m
@@ -79,22 +80,12 @@ void EnemyModel::Dress(const sky::HumanoidProportions& p) {
 // A capsule from the bone to its end bone.
 void EnemyModel::AddLimb(const sky::HumanoidProportions& p, HumanBone bone, HumanBone end, float thickness,
                          const sky::Color& color) {
-  const Vector3 span = sky::HumanoidRigBuilder::RestOffset(end, p);
-  const Vector3 size{thickness, span.Magnitude() / kCapsulePrimitiveLength, thickness};
-  AddPiece(bone, PrimitiveType::Capsule, span * 0.5f, size, color, sky::Quaternion::FromToRotation(Vector3::Up(), span));
+  BoneDressing::AddLimb(FindBelow(gameObject(), sky::HumanBoneName(bone)), bone, end, thickness, color, p);
 }
 
 void EnemyModel::AddPiece(HumanBone bone, PrimitiveType shape, const Vector3& center, const Vector3& size,
                           const sky::Color& color, const sky::Quaternion& rotation) {
-  sky::SceneObject* parent = FindBelow(gameObject(), sky::HumanBoneName(bone));
-  if (!parent) return;
-  sky::SceneObject* piece = scene().CreateObject(std::string(sky::HumanBoneName(bone)) + "Piece", parent);
-  piece->transform().SetLocalPosition(center);
-  piece->transform().SetLocalRotation(rotation);
-  piece->transform().SetLocalScale(size);
-  auto* renderer = piece->AddComponent<sky::MeshRenderer>();
-  renderer->primitive = shape;
-  renderer->material.color = color;
+  BoneDressing::AddPiece(FindBelow(gameObject(), sky::HumanBoneName(bone)), bone, shape, center, size, color, rotation);
 }
 
 void EnemyModel::Describe(sky::ComponentType<EnemyModel>& t) {
