@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "GameStartup.h"
+#include "HeadlessGame.h"
 #include "TempDir.h"
 #include "platform/automation/HeadlessRunner.h"
 #include "platform/core/Content.h"
@@ -18,11 +18,7 @@ constexpr int kHeroHealth = 200;
 
 TEST(ArenaTest, TheGangComesRoundTheBarrierStrikesTheHeroDownBlowByBlow) {
   sky::test::TempDir tmp;
-  ASSERT_TRUE(skyswing::LoadProject());
-  sky::Content::SetRoot(SKY_TEST_CONTENT_DIR);
-  skyswing::RegisterAllComponents();
   sky::RunnerOptions o;
-  o.headless = true;
   o.scene = "Playground";
   o.frames = 1250;
   o.inputTimeline = "timelines/walk_to_the_gang.json";
@@ -31,14 +27,9 @@ TEST(ArenaTest, TheGangComesRoundTheBarrierStrikesTheHeroDownBlowByBlow) {
   o.watches = {"Hero/Health.currentHealth", "Hero/Health.isDead", "Arena/Gang/Thug 1/Transform.position",
                "Arena/Gang/Thug 2/Transform.position"};
   o.dataDir = (tmp / "data").string();
-  skyswing::ApplyPlatformOptions(o);
-  sky::Engine engine;
-  ASSERT_TRUE(engine.scenes().LoadBuildList("scenes/build.json"));
-  ASSERT_TRUE(skyswing::AddEngineModules(engine, o));
-  sky::HeadlessRunner runner(engine, o, skyswing::MakeRunnerHooks(engine));
-  ASSERT_EQ(runner.Run(), 0) << runner.error();
-  std::ifstream in(o.dumpFile);
-  const sky::Json dump = sky::Json::parse(in);
+  const skyswing::test::HeadlessRun run = skyswing::test::RunHeadless(o);
+  ASSERT_EQ(run.exitCode, 0);
+  const sky::Json& dump = run.dump;
 
   int health = kHeroHealth;
   int blows = 0;

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "GameStartup.h"
+#include "HeadlessGame.h"
 #include "TempDir.h"
 #include "platform/automation/HeadlessRunner.h"
 #include "platform/app/Application.h"
@@ -29,11 +29,7 @@ class CityTest : public ::testing::Test {
   // Runs MyGamePlay headless for `frames` with a timeline (walking forward from frame 0 by
   // default), the hero put at `start`.
   sky::Json Walk(const Vector3& start, int frames, const char* timeline = "timelines/walk_then_jump.json") {
-    EXPECT_TRUE(skyswing::LoadProject());
-    sky::Content::SetRoot(SKY_TEST_CONTENT_DIR);
-    skyswing::RegisterAllComponents();
     sky::RunnerOptions o;
-    o.headless = true;
     o.scene = "MyGamePlay";
     o.frames = frames;
     o.inputTimeline = timeline;  // walk_then_jump's jump comes after these runs
@@ -46,15 +42,7 @@ class CityTest : public ::testing::Test {
     const std::string at = fmt::format("[{}, {}, {}]", start.x, start.y, start.z);
     o.assignments = {{"Hero/Transform.position", at},
                      {"CameraRig/Transform.position", fmt::format("[{}, {}, {}]", start.x, start.y + 1.6f, start.z)}};
-    skyswing::ApplyPlatformOptions(o);
-    sky::Engine engine;
-    EXPECT_TRUE(engine.scenes().LoadBuildList("scenes/build.json"));
-    sky::Status modules = skyswing::AddEngineModules(engine, o);
-    EXPECT_TRUE(modules) << modules.error();
-    sky::HeadlessRunner runner(engine, o, skyswing::MakeRunnerHooks(engine));
-    EXPECT_EQ(runner.Run(), 0) << runner.error();
-    std::ifstream in(o.dumpFile);
-    return sky::Json::parse(in);
+    return skyswing::test::RunHeadless(o).dump;
   }
   static Vector3 End(const sky::Json& dump) {
     const auto& p = dump["values"]["Hero/Transform.position"];

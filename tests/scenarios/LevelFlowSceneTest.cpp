@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "GameStartup.h"
+#include "HeadlessGame.h"
 #include "TempDir.h"
 #include "missions/GameManager.h"
 #include "missions/LevelManager.h"
@@ -24,27 +25,16 @@ TEST(LevelFlowScene, TheTimedLevelIsWonAtTheInformantAndNextLevelOpensTheShowroo
   sky::Preferences::DiscardInstance();
   sky::SettingsStore::CloseInstance();
   skyswing::GameManager::Instance() = skyswing::GameManager{};
-  ASSERT_TRUE(skyswing::LoadProject());
-  sky::Content::SetRoot(SKY_TEST_CONTENT_DIR);
-  skyswing::RegisterAllComponents();
   sky::RunnerOptions o;
-  o.headless = true;
   o.phone = true;  // taps on the panels' buttons
   o.scene = "LevelFlowTest";
   o.level = 1;
   o.frames = 900;
   o.inputTimeline = "timelines/level_flow_informant.json";
   o.dataDir = (tmp / "data").string();
-  skyswing::ApplyPlatformOptions(o);
-  {
-    sky::Engine engine;
-    ASSERT_TRUE(engine.scenes().LoadBuildList("scenes/build.json"));
-    sky::Status modules = skyswing::AddEngineModules(engine, o);
-    ASSERT_TRUE(modules) << modules.error();
-    sky::HeadlessRunner runner(engine, o, skyswing::MakeRunnerHooks(engine));
-    ASSERT_EQ(runner.Run(), 0) << runner.error();
-    EXPECT_EQ(engine.scene().name(), "BusSelection");
-  }
+  const skyswing::test::HeadlessRun run = skyswing::test::RunHeadless(o);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.sceneName, "BusSelection");
   EXPECT_EQ(skyswing::GameManager::Instance().CurrentLevel, 2);
   EXPECT_EQ(skyswing::GameManager::Instance().SessionStatus, 1);
   EXPECT_EQ(sky::Preferences::Instance().Level(), 2) << "winning the reached level opened the next";

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "GameStartup.h"
+#include "HeadlessGame.h"
 #include "missions/GameManager.h"
 #include "TempDir.h"
 #include "platform/automation/HeadlessRunner.h"
@@ -18,11 +18,7 @@ class PlaygroundTest : public ::testing::Test {
  protected:
   // Runs the Playground headless like `skyswing --headless` and returns the dump.
   sky::Json Run(const std::string& timeline, int frames) {
-    EXPECT_TRUE(skyswing::LoadProject());
-    sky::Content::SetRoot(SKY_TEST_CONTENT_DIR);
-    skyswing::RegisterAllComponents();
     sky::RunnerOptions o;
-    o.headless = true;
     o.scene = "Playground";
     o.frames = frames;
     o.inputTimeline = timeline;
@@ -30,15 +26,7 @@ class PlaygroundTest : public ::testing::Test {
     o.dumpEveryFrame = true;
     o.watches = {"Hero/Transform.position", "Hero/StateManager.onGround"};
     o.dataDir = (tmp / "data").string();
-    skyswing::ApplyPlatformOptions(o);
-    sky::Engine engine;
-    EXPECT_TRUE(engine.scenes().LoadBuildList("scenes/build.json"));
-    sky::Status modules = skyswing::AddEngineModules(engine, o);
-    EXPECT_TRUE(modules) << modules.error();
-    sky::HeadlessRunner runner(engine, o, skyswing::MakeRunnerHooks(engine));
-    EXPECT_EQ(runner.Run(), 0) << runner.error();
-    std::ifstream in(o.dumpFile);
-    return sky::Json::parse(in);
+    return skyswing::test::RunHeadless(o).dump;
   }
   static sky::Vector3 PositionAt(const sky::Json& dump, int frame) {
     const auto& p = dump["everyFrame"][frame]["values"]["Hero/Transform.position"];

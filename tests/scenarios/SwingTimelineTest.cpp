@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "GameStartup.h"
+#include "HeadlessGame.h"
 #include "TempDir.h"
 #include "platform/automation/HeadlessRunner.h"
 #include "platform/core/Content.h"
@@ -23,11 +23,7 @@ const char* const kGrounded = "Hero/StateManager.onGround";
 const char* const kOnLine = "Hero/HandleMovement_PLayer.swingValue";
 
 sky::Json RunSwingTimeline(const sky::test::TempDir& tmp) {
-  EXPECT_TRUE(skyswing::LoadProject());
-  sky::Content::SetRoot(SKY_TEST_CONTENT_DIR);
-  skyswing::RegisterAllComponents();
   sky::RunnerOptions o;
-  o.headless = true;
   o.scene = "Playground";
   o.frames = kFrames;
   o.inputTimeline = "timelines/swing_from_the_ground.json";
@@ -35,15 +31,7 @@ sky::Json RunSwingTimeline(const sky::test::TempDir& tmp) {
   o.dumpEveryFrame = true;
   o.watches = {kPosition, kRotation, kGrounded, kOnLine};
   o.dataDir = (tmp / "data").string();
-  skyswing::ApplyPlatformOptions(o);
-  sky::Engine engine;
-  EXPECT_TRUE(engine.scenes().LoadBuildList("scenes/build.json"));
-  sky::Status modules = skyswing::AddEngineModules(engine, o);
-  EXPECT_TRUE(modules) << modules.error();
-  sky::HeadlessRunner runner(engine, o, skyswing::MakeRunnerHooks(engine));
-  EXPECT_EQ(runner.Run(), 0) << runner.error();
-  std::ifstream in(o.dumpFile);
-  return sky::Json::parse(in);
+  return skyswing::test::RunHeadless(o).dump;
 }
 
 const sky::Json& At(const sky::Json& dump, int frame, const char* watch) {
