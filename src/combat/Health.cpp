@@ -37,21 +37,6 @@ constexpr const char* kDeathLine = "death hi ho gaii";
 
 Health::HitEvent Health::OnHit;
 
-int Health::HitEvent::Subscribe(Hit handler) {
-  const int id = nextId_++;
-  handlers_.emplace(id, std::move(handler));
-  return id;
-}
-
-void Health::HitEvent::Unsubscribe(int id) { handlers_.erase(id); }
-
-void Health::HitEvent::Raise(float offset) const {
-  // A handler may unsubscribe while the event runs: call a copy.
-  std::vector<Hit> calls;
-  for (const auto& [id, handler] : handlers_) calls.push_back(handler);
-  for (const Hit& call : calls) call(offset);
-}
-
 void Health::OnFirstFrame() {
   currentHealth = startingHealth;
   anim = GetComponent<sky::Animator>();

@@ -11,6 +11,7 @@
 
 #include "combat/IDamageable.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Component.h"
@@ -29,18 +30,8 @@ class Health : public sky::Component, public IDamageable {
   // A landed strike's camera kick, by its size.
   using Hit = std::function<void(float offset)>;
 
-  // The handlers of the static hit event, called in the order they subscribed.
-  class HitEvent {
-   public:
-    int Subscribe(Hit handler);
-    void Unsubscribe(int id);
-    void Raise(float offset) const;
-    bool empty() const { return handlers_.empty(); }
-
-   private:
-    std::map<int, Hit> handlers_;
-    int nextId_ = 1;
-  };
+  // The static hit event: its handlers hear the size of each landed strike's camera kick.
+  using HitEvent = sky::Event<float>;
 
   int startingHealth = 0;
   int currentHealth = 0;

@@ -38,15 +38,6 @@ bool IsLost() { return GameManager::Instance().GameStatus == GameManager::kLoose
 
 }  // namespace
 
-int HideDialogueEvent::Subscribe(HideTheDialogue handler) {
-  handlers_.emplace_back(nextId_, std::move(handler));
-  return nextId_++;
-}
-
-void HideDialogueEvent::Unsubscribe(int id) {
-  std::erase_if(handlers_, [id](const auto& h) { return h.first == id; });
-}
-
 // --- Creation and the level start ---
 
 void LevelManager::OnCreate() {

@@ -12,6 +12,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/SceneLoadOperation.h"
@@ -70,16 +71,7 @@ struct SFX_Objects {
 
 // A list of parameterless handlers with subscribe and unsubscribe.
 using HideTheDialogue = std::function<void()>;
-class HideDialogueEvent {
- public:
-  int Subscribe(HideTheDialogue handler);
-  void Unsubscribe(int id);
-  size_t size() const { return handlers_.size(); }
-
- private:
-  std::vector<std::pair<int, HideTheDialogue>> handlers_;
-  int nextId_ = 1;
-};
+using HideDialogueEvent = sky::Event<>;
 
 class LevelManager : public sky::Component {
  public:
