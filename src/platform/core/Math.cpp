@@ -8,9 +8,6 @@
 namespace sky {
 
 namespace Mathf {
-float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }
-int Clamp(int value, int min, int max) { return value < min ? min : (value > max ? max : value); }
-float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 float InverseLerp(float a, float b, float value) { return a != b ? Clamp01((value - a) / (b - a)) : 0.0f; }
@@ -60,20 +57,6 @@ Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) {
   return a + (b - a) * t;
 }
 
-Vector3 Vector3::Normalized() const {
-  const float m = Magnitude();
-  return m > 1e-5f ? *this / m : Vector3{};
-}
-Vector3 Vector3::Cross(const Vector3& a, const Vector3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vector3 Vector3::Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
-Vector3 Vector3::LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
-Vector3 Vector3::Project(const Vector3& v, const Vector3& n) {
-  const float sq = n.SqrMagnitude();
-  return sq < Mathf::Epsilon ? Zero() : n * (Dot(v, n) / sq);
-}
-Vector3 Vector3::ProjectOnPlane(const Vector3& v, const Vector3& n) { return v - Project(v, n); }
 float Vector3::Angle(const Vector3& from, const Vector3& to) {
   const float denom = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
   if (denom < 1e-15f) return 0.0f;
@@ -100,19 +83,6 @@ Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vecto
   return out;
 }
 
-Quaternion Quaternion::operator*(const Quaternion& o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
-          w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-Vector3 Quaternion::operator*(const Vector3& v) const {
-  const Vector3 u{x, y, z};
-  const Vector3 t = Vector3::Cross(u, v) * 2.0f;
-  return v + t * w + Vector3::Cross(u, t);
-}
-Quaternion Quaternion::Normalized() const {
-  const float m = std::sqrt(x * x + y * y + z * z + w * w);
-  return m > Mathf::Epsilon ? Quaternion{x / m, y / m, z / m, w / m} : Identity();
-}
 Quaternion Quaternion::AngleAxis(float deg, const Vector3& axis) {
   const Vector3 n = axis.Normalized();
   if (n.SqrMagnitude() == 0.0f) return Identity();
@@ -244,7 +214,10 @@ Color Color::Lerp(const Color& a, const Color& b, float t) {
 }
 
 Matrix4 Matrix4::TRS(const Vector3& t, const Quaternion& r, const Vector3& s) {
-  const RotationMatrix rm(r.Normalized());
+  return TRSOfUnitRotation(t, r.Normalized(), s);
+}
+Matrix4 Matrix4::TRSOfUnitRotation(const Vector3& t, const Quaternion& r, const Vector3& s) {
+  const RotationMatrix rm(r);
   Matrix4 out;
   for (int c = 0; c < 3; ++c) {
     const float sc = c == 0 ? s.x : (c == 1 ? s.y : s.z);
@@ -264,13 +237,16 @@ Matrix4 Matrix4::operator*(const Matrix4& o) const {
     }
   return out;
 }
-Vector3 Matrix4::MultiplyPoint(const Vector3& p) const {
-  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-          m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
-}
-Vector3 Matrix4::MultiplyVector(const Vector3& v) const {
-  return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
-          m[2] * v.x + m[6] * v.y + m[10] * v.z};
+Matrix4 Matrix4::MultiplyAffine(const Matrix4& o) const {
+  Matrix4 out;
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r)
+      out.m[c * 4 + r] = m[r] * o.m[c * 4] + m[4 + r] * o.m[c * 4 + 1] + m[8 + r] * o.m[c * 4 + 2];
+  for (int r = 0; r < 3; ++r)
+    out.m[12 + r] = m[r] * o.m[12] + m[4 + r] * o.m[13] + m[8 + r] * o.m[14] + m[12 + r];
+  out.m[3] = out.m[7] = out.m[11] = 0.0f;
+  out.m[15] = 1.0f;
+  return out;
 }
 Matrix4 Matrix4::Inverse() const {
   const glm::mat4 inv = glm::inverse(glm::make_mat4(m));

@@ -13,9 +13,9 @@ inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1e-6f;
 
-float Clamp(float value, float min, float max);
-int Clamp(int value, int min, int max);
-float Clamp01(float value);
+inline float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }
+inline int Clamp(int value, int min, int max) { return value < min ? min : (value > max ? max : value); }
+inline float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 float Lerp(float a, float b, float t);          // t clamped to 0..1
 float LerpUnclamped(float a, float b, float t);
 float InverseLerp(float a, float b, float value);
@@ -68,16 +68,24 @@ struct Vector3 {
 
   float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
   float SqrMagnitude() const { return x * x + y * y + z * z; }
-  Vector3 Normalized() const;  // zero for vectors shorter than 1e-5
+  Vector3 Normalized() const {  // zero for vectors shorter than 1e-5
+    const float m = Magnitude();
+    return m > 1e-5f ? *this / m : Vector3{};
+  }
 
   static float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-  static Vector3 Cross(const Vector3& a, const Vector3& b);
+  static Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  }
   static float Distance(const Vector3& a, const Vector3& b) { return (a - b).Magnitude(); }
-  static Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // t clamped
-  static Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t);
+  static Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+  static Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
   static Vector3 Scale(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-  static Vector3 Project(const Vector3& v, const Vector3& onNormal);
-  static Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal);
+  static Vector3 Project(const Vector3& v, const Vector3& onNormal) {
+    const float sq = onNormal.SqrMagnitude();
+    return sq < Mathf::Epsilon ? Zero() : onNormal * (Dot(v, onNormal) / sq);
+  }
+  static Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) { return v - Project(v, planeNormal); }
   static float Angle(const Vector3& from, const Vector3& to);  // unsigned, degrees
   static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
   static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta);
@@ -102,10 +110,20 @@ struct Quaternion {
   constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
   bool operator==(const Quaternion&) const = default;
 
-  Quaternion operator*(const Quaternion& o) const;  // this applied after o
-  Vector3 operator*(const Vector3& v) const;         // rotates v
+  Quaternion operator*(const Quaternion& o) const {  // this applied after o
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  Vector3 operator*(const Vector3& v) const {  // rotates v
+    const Vector3 u{x, y, z};
+    const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * w + Vector3::Cross(u, t);
+  }
   Quaternion Inverse() const { return {-x, -y, -z, w}; }
-  Quaternion Normalized() const;
+  Quaternion Normalized() const {
+    const float m = std::sqrt(x * x + y * y + z * z + w * w);
+    return m > Mathf::Epsilon ? Quaternion{x / m, y / m, z / m, w / m} : Identity();
+  }
   Vector3 EulerAngles() const;  // degrees, each in 0..360
 
   static constexpr Quaternion Identity() { return {0, 0, 0, 1}; }
@@ -138,9 +156,20 @@ struct Color {
 struct Matrix4 {
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   static Matrix4 TRS(const Vector3& t, const Quaternion& r, const Vector3& s);
+  // The same for a rotation already of unit length (it is not normalised again).
+  static Matrix4 TRSOfUnitRotation(const Vector3& t, const Quaternion& r, const Vector3& s);
   Matrix4 operator*(const Matrix4& o) const;
-  Vector3 MultiplyPoint(const Vector3& p) const;
-  Vector3 MultiplyVector(const Vector3& v) const;
+  // The product of two affine matrices (bottom row 0, 0, 0, 1): the same result as the
+  // full product without the work on the bottom row and the zeros.
+  Matrix4 MultiplyAffine(const Matrix4& o) const;
+  Vector3 MultiplyPoint(const Vector3& p) const {
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+  }
+  Vector3 MultiplyVector(const Vector3& v) const {
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
+            m[2] * v.x + m[6] * v.y + m[10] * v.z};
+  }
   Matrix4 Inverse() const;
   Vector3 Translation() const { return {m[12], m[13], m[14]}; }
 };

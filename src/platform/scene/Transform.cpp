@@ -100,20 +100,26 @@ void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = q.Normalized();
   Touch();
 }
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  localPosition_ = p;
+  localRotation_ = q.Normalized();
+  Touch();
+}
 void Transform::SetLocalScale(const Vector3& s) {
   localScale_ = s;
   Touch();
 }
 
+// The local rotation is kept normalised by every setter, and every world matrix is affine.
 void Transform::Recompute() const {
   const Transform* p = parent();
-  const Matrix4 local = Matrix4::TRS(localPosition_, localRotation_, localScale_);
+  const Matrix4 local = Matrix4::TRSOfUnitRotation(localPosition_, localRotation_, localScale_);
   if (!p) {
     world_ = {local, localPosition_, localRotation_, localScale_, stamp_};
   } else {
     const WorldPose& up = p->World();
-    world_.matrix = up.matrix * local;
-    world_.position = up.matrix.MultiplyPoint(localPosition_);
+    world_.matrix = up.matrix.MultiplyAffine(local);
+    world_.position = world_.matrix.Translation();  // the parent's matrix applied to the local position
     world_.rotation = (up.rotation * localRotation_).Normalized();
     world_.scale = Vector3::Scale(up.scale, localScale_);
     world_.stamp = std::max(stamp_, up.stamp);
@@ -165,16 +171,21 @@ Transform::~Transform() {
 
 void Transform::Touch() {
   stamp_ = ++g_changeCounter;
-  // A stale transform stays queued until the queue is cleared, which freshens it.
-  if (watchers_ && dirty_) QueueMoved();
+  if (dirty_) {
+    // A stale transform stays queued until the queue is cleared, which freshens it.
+    if (watchers_) QueueMoved();
+    return;
+  }
   MarkSubtreeDirty();
 }
 
 void Transform::MarkSubtreeDirty() {
-  if (dirty_) return;
   dirty_ = true;
   if (watchers_) QueueMoved();
-  for (const auto& child : owner_.children_) child->transform_.MarkSubtreeDirty();
+  for (const auto& child : owner_.children_) {
+    Transform& t = child->transform_;
+    if (!t.dirty_) t.MarkSubtreeDirty();
+  }
 }
 
 }  // namespace sky

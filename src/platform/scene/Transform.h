@@ -37,6 +37,8 @@ class Transform {
   void SetLocalPosition(const Vector3& p);
   void SetLocalRotation(const Quaternion& q);
   void SetLocalScale(const Vector3& s);
+  // Both at once: one change instead of two (what an animated bone gets every frame).
+  void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
   Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -94,7 +96,7 @@ class Transform {
   }
   void Recompute() const;
   void Touch();
-  void MarkSubtreeDirty();
+  void MarkSubtreeDirty();  // of a clean transform: it and its clean descendants go stale
   void QueueMoved();
 
   SceneObject& owner_;

@@ -139,5 +139,31 @@ TEST(Math, TransformMatrixAndInverse) {
   ExpectNear(m.Inverse().MultiplyPoint(m.MultiplyPoint({4, 5, 6})), {4, 5, 6});
 }
 
+// The transform cache composes world matrices with the affine product and builds local
+// matrices from rotations it keeps normalised: both must give what the general forms give.
+TEST(Math, AffineProductAndUnitRotationMatrixMatchTheGeneralForms) {
+  struct Case {
+    const char* what;
+    Vector3 t1, e1, s1, t2, e2, s2;
+  };
+  const Case cases[] = {
+      {"identity pair", {}, {}, {1, 1, 1}, {}, {}, {1, 1, 1}},
+      {"turned, moved, unit scale", {1, 2, 3}, {10, 20, 30}, {1, 1, 1}, {-4, 0.5f, 2}, {0, 90, 0}, {1, 1, 1}},
+      {"uneven scales", {0, 1, 0}, {45, 0, 0}, {2, 0.5f, 1}, {3, 0, -1}, {0, 0, 60}, {0.3f, 4, 1.5f}},
+      {"negative scale and far away", {1e4f, -2e3f, 5e2f}, {-170, 35, 80}, {-1, 1, 1}, {0.01f, 0.02f, 0.03f}, {5, 5, 5}, {1, 1, -2}},
+      {"zero scale", {1, 1, 1}, {0, 30, 0}, {0, 1, 1}, {2, 2, 2}, {90, 0, 0}, {1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    const Matrix4 a = Matrix4::TRS(c.t1, Quaternion::Euler(c.e1), c.s1);
+    const Matrix4 b = Matrix4::TRS(c.t2, Quaternion::Euler(c.e2), c.s2);
+    const Matrix4 full = a * b, affine = a.MultiplyAffine(b);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(affine.m[i], full.m[i]) << c.what << " element " << i;
+    const Quaternion unit = Quaternion::Euler(c.e2);
+    const Matrix4 general = Matrix4::TRS(c.t2, Quaternion{unit.x * 3, unit.y * 3, unit.z * 3, unit.w * 3}, c.s2);
+    const Matrix4 ofUnit = Matrix4::TRSOfUnitRotation(c.t2, unit, c.s2);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(ofUnit.m[i], general.m[i], 1e-6f * (1 + std::fabs(general.m[i]))) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace sky

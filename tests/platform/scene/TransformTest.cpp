@@ -116,13 +116,14 @@ TEST_P(RandomHierarchyTest, EveryReadEqualsTheUncachedChain) {
   }
   for (int change = 0; change < rc.changes; ++change) {
     Transform& t = objects[pick(objects.size())]->transform();
-    switch (pick(7)) {
+    switch (pick(8)) {
       case 0: t.SetLocalPosition(vec(-3, 3)); break;
       case 1: t.SetLocalRotation(turn()); break;
       case 2: t.SetLocalScale(vec(0.5f, 2)); break;
       case 3: t.SetPosition(vec(-10, 10)); break;
       case 4: t.SetRotation(turn()); break;
       case 5: t.SetParent(pick(4) == 0 ? nullptr : &objects[pick(objects.size())]->transform(), pick(2) == 0); break;
+      case 6: t.SetLocalPositionAndRotation(vec(-3, 3), turn()); break;
       default: t.Rotate(vec(-30, 30), pick(2) == 0); break;
     }
     for (int reads = 0; reads < 3; ++reads)
