@@ -1,5 +1,7 @@
 #include "platform/animation/Animator.h"
 
+#include <cstring>
+
 #include "platform/animation/AnimationAssets.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/TwoBoneIK.h"
@@ -19,6 +21,11 @@ constexpr std::array<Limb, kIKGoalCount> kLimbs = {{
     {HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand, false},
     {HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand, false},
 }};
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 SceneObject* FindByName(SceneObject& root, std::string_view name) {
   if (root.name() == name) return &root;
@@ -257,7 +264,7 @@ void Animator::ApplyBuiltinRootMotion() {
 }
 
 void Animator::WritePose() {
-  EnsureBones();
+  BoneTransforms();
   if (!bonesBound_) return;
   layers_[0].EvaluatePose(pose_, scratch_);
   for (size_t i = 1; i < layers_.size(); ++i) {
@@ -265,11 +272,18 @@ void Animator::WritePose() {
     layers_[i].EvaluatePose(layerPose_, scratch_);
     pose_.BlendToward(layerPose_, layers_[i].weight(), layers_[i].def().mask);
   }
+  const auto& bones = BoneTransforms();
   for (int i = 0; i < kHumanBoneCount; ++i) {
-    SceneObject* bone = bones_[i].get();
+    Transform* bone = bones[i];
     if (!bone) continue;
-    bone->transform().SetLocalRotation(restRotations_[i] * pose_.rotations[i]);
-    bone->transform().SetLocalPosition(restPositions_[i] + pose_.offsets[i]);
+    // A bone whose pose is the one written last time and that nobody moved since would get
+    // the same local pose again: leave it (and its subtree's cached world poses) alone.
+    WrittenBone& last = written_[i];
+    if (SameBits(last.pose, pose_.rotations[i]) && SameBits(last.offset, pose_.offsets[i]) &&
+        SameBits(last.rotation, bone->localRotation()) && SameBits(last.position, bone->localPosition()))
+      continue;
+    bone->SetLocalPositionAndRotation(restPositions_[i] + pose_.offsets[i], restRotations_[i] * pose_.rotations[i]);
+    last = {pose_.rotations[i], pose_.offsets[i], bone->localRotation(), bone->localPosition()};
   }
 }
 
@@ -323,16 +337,29 @@ void Animator::EnsureBones() const {
   }
 }
 
+const std::array<Transform*, kHumanBoneCount>& Animator::BoneTransforms() const {
+  if (boneTransformsVersion_ == Scene::structureVersion() && boneTransformsRoot_ == avatar.root.id())
+    return boneTransforms_;
+  EnsureBones();
+  for (int i = 0; i < kHumanBoneCount; ++i) {
+    SceneObject* o = bones_[i].get();
+    boneTransforms_[i] = o ? &o->transform() : nullptr;
+  }
+  boneTransformsVersion_ = Scene::structureVersion();
+  boneTransformsRoot_ = avatar.root.id();
+  written_.fill({});
+  return boneTransforms_;
+}
+
 void Animator::Rebind() {
   bonesBound_ = false;
+  ForgetBoneTransforms();
   EnsureBones();
 }
 
 Transform* Animator::GetBoneTransform(HumanBone bone) const {
   if (bone == HumanBone::LastBone) return nullptr;
-  EnsureBones();
-  SceneObject* o = bones_[BoneIndex(bone)].get();
-  return o ? &o->transform() : nullptr;
+  return BoneTransforms()[BoneIndex(bone)];
 }
 
 bool Animator::isHuman() const {
@@ -348,6 +375,7 @@ void Animator::CopyAvatarFrom(const Animator& other) {
   restPositions_ = other.restPositions_;
   bonesBound_ = other.bonesBound_;
   boundRoot_ = avatar.root->id();
+  ForgetBoneTransforms();
 }
 
 // ---- lifecycle -------------------------------------------------------------------

@@ -139,9 +139,19 @@ class Animator : public Component {
   };
   static int Goal(AvatarIKGoal g) { return static_cast<int>(g); }
 
+  // What the pose write last put on a bone: the pose it came from and the local pose it gave.
+  struct WrittenBone {
+    Quaternion pose{0, 0, 0, 0};  // matches no real pose: the first write always happens
+    Vector3 offset{};
+    Quaternion rotation{};
+    Vector3 position{};
+  };
+
   bool EnsureController() const;
   void BuildRuntime() const;
   void EnsureBones() const;
+  const std::array<Transform*, kHumanBoneCount>& BoneTransforms() const;
+  void ForgetBoneTransforms() const { boneTransformsVersion_ = ~uint64_t{0}; }
   void DeliverCallbacks();
   bool DeliverLayerCallbacks(size_t layer);
   void FireEvents();
@@ -164,6 +174,12 @@ class Animator : public Component {
   mutable std::array<Vector3, kHumanBoneCount> restPositions_{};
   mutable bool bonesBound_ = false;
   mutable ObjectId boundRoot_{};
+  // The bones' transforms, resolved again only when the scene's structure (which every
+  // destruction changes) or the avatar's root changed since.
+  mutable std::array<Transform*, kHumanBoneCount> boneTransforms_{};
+  mutable uint64_t boneTransformsVersion_ = ~uint64_t{0};
+  mutable ObjectId boneTransformsRoot_{};
+  mutable std::array<WrittenBone, kHumanBoneCount> written_{};  // forgotten whenever the bones are resolved again
 
   std::array<IKGoalState, kIKGoalCount> ik_{};
   Vector3 deltaPosition_{};
