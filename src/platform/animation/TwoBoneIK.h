@@ -11,8 +11,16 @@ class Transform;
 
 class TwoBoneIK {
  public:
+  // When the upper bone's parent only turns, moves and scales evenly (the usual rig), the
+  // turn of the upper bone moves the rest of the limb rigidly, so both turns are worked
+  // out from the poses read before and written once, without reading the limb back in
+  // between; otherwise (an uneven scale or a mirror above the limb) it is
+  // SolveThroughTransforms. Both agree to rounding.
   static void Solve(Transform& upper, Transform& lower, Transform& end, const Vector3& target, float weight,
                     const Vector3& bendHint);
+  // Turns the upper bone, reads where that put the lower and end bones, then turns the lower.
+  static void SolveThroughTransforms(Transform& upper, Transform& lower, Transform& end, const Vector3& target,
+                                     float weight, const Vector3& bendHint);
 
   // The same in plain positions: where the middle joint and the end go for a chain
   // a -> b -> c reaching for `target`.

@@ -123,5 +123,72 @@ TEST(TwoBoneIKTest, SolvedPositionsKeepLengthsAndMeetTheTarget) {
   EXPECT_GT(nb.z, 0.2f);  // bent toward the hint
 }
 
+// Solve works the limb out from the poses read once; SolveThroughTransforms reads the limb
+// back after turning the upper bone. On twin chains both must leave every bone in the same
+// world pose, whatever sits above or inside the limb.
+TEST(TwoBoneIKTest, SolvingFromOneReadAgreesWithReadingTheLimbBack) {
+  struct Case {
+    const char* what;
+    Vector3 rootScale;
+    Vector3 rootEuler;
+    Vector3 upperScale;
+    bool twistBone;  // an extra bone between the upper and the lower bone
+    Vector3 target;  // in the root's space
+    float weight;
+  };
+  const Case cases[] = {
+      {"a plain leg", {1, 1, 1}, {0, 0, 0}, {1, 1, 1}, false, {0.05f, 0.3f, 0.15f}, 1},
+      {"turned and evenly scaled above", {2, 2, 2}, {10, 140, -5}, {1, 1, 1}, false, {0.1f, 0.25f, 0.2f}, 1},
+      {"an upper bone scaled unevenly", {1, 1, 1}, {0, 30, 0}, {1, 1.4f, 0.7f}, false, {0, 0.35f, 0.3f}, 1},
+      {"a twist bone inside the limb", {1.2f, 1.2f, 1.2f}, {0, -70, 0}, {1, 1, 1}, true, {-0.1f, 0.3f, 0.1f}, 1},
+      {"unevenly scaled above", {1, 0.6f, 1.5f}, {0, 45, 0}, {1, 1, 1}, false, {0.1f, 0.3f, 0.2f}, 1},
+      {"mirrored above", {-1, 1, 1}, {0, 20, 0}, {1, 1, 1}, false, {0.05f, 0.3f, 0.1f}, 1},
+      {"out of reach", {1, 1, 1}, {0, 0, 0}, {1, 1, 1}, false, {0.4f, -0.9f, 0.8f}, 1},
+      {"at the hip", {1, 1, 1}, {0, 0, 0}, {1, 1, 1}, false, {0, 1, 0}, 1},
+      {"half weight", {1, 1, 1}, {0, 90, 0}, {1, 1, 1}, false, {0.2f, 0.5f, 0.3f}, 0.5f},
+      {"straight below the hip", {1, 1, 1}, {0, 0, 0}, {1, 1, 1}, false, {0, 0.2f, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    test::EngineFixture world;
+    struct Chain {
+      SceneObject *root, *upper, *lower, *end;
+    };
+    auto build = [&](const char* name) {
+      Chain k;
+      k.root = world.Create(name);
+      k.root->transform().SetPositionAndRotation({1, 0, 2}, Quaternion::Euler(c.rootEuler));
+      k.root->transform().SetLocalScale(c.rootScale);
+      k.upper = world.Create("upper", k.root);
+      k.upper->transform().SetLocalPosition({0, 1, 0});
+      k.upper->transform().SetLocalRotation(Quaternion::Euler(5, 0, 3));
+      k.upper->transform().SetLocalScale(c.upperScale);
+      SceneObject* lowerParent = k.upper;
+      if (c.twistBone) {
+        lowerParent = world.Create("twist", k.upper);
+        lowerParent->transform().SetLocalPosition({0, -0.2f, 0});
+        lowerParent->transform().SetLocalRotation(Quaternion::Euler(0, 35, 0));
+      }
+      k.lower = world.Create("lower", lowerParent);
+      k.lower->transform().SetLocalPosition({0, c.twistBone ? -0.25f : -0.45f, 0.01f});
+      k.lower->transform().SetLocalRotation(Quaternion::Euler(-8, 0, 0));
+      k.end = world.Create("end", k.lower);
+      k.end->transform().SetLocalPosition({0, -0.45f, 0});
+      return k;
+    };
+    Chain fast = build("fast"), plain = build("plain");
+    const Vector3 target = fast.root->transform().TransformPoint(c.target);
+    const Vector3 hint = fast.root->transform().forward();
+    TwoBoneIK::Solve(fast.upper->transform(), fast.lower->transform(), fast.end->transform(), target, c.weight, hint);
+    TwoBoneIK::SolveThroughTransforms(plain.upper->transform(), plain.lower->transform(), plain.end->transform(), target,
+                                      c.weight, hint);
+    const std::pair<SceneObject*, SceneObject*> bones[] = {
+        {fast.upper, plain.upper}, {fast.lower, plain.lower}, {fast.end, plain.end}};
+    for (const auto& [f, p] : bones) {
+      EXPECT_LT(Vector3::Distance(f->transform().position(), p->transform().position()), 1e-4f) << c.what << ", " << f->name();
+      EXPECT_LT(Quaternion::Angle(f->transform().rotation(), p->transform().rotation()), 0.01f) << c.what << ", " << f->name();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sky

@@ -99,8 +99,8 @@ class Twin {
   void Solve(const Goal& g, const Vector3& target) {
     const Limb& limb = kLimbs[static_cast<int>(g.goal)];
     const Vector3 forward = root_.transform().forward();
-    TwoBoneIK::Solve(Bone(limb.upper), Bone(limb.lower), Bone(limb.end), target, g.weight,
-                     limb.bendsForward ? forward : -forward);
+    TwoBoneIK::SolveThroughTransforms(Bone(limb.upper), Bone(limb.lower), Bone(limb.end), target, g.weight,
+                                      limb.bendsForward ? forward : -forward);
     if (g.rotationWeight > 0) {
       Transform& end = Bone(limb.end);
       end.SetRotation(Quaternion::Slerp(end.rotation(), root_.transform().rotation() * g.rotation, g.rotationWeight));
