@@ -145,6 +145,10 @@ Result<AnimationClip> AnimationClip::ParseChecked(const Json& json, const std::s
     if (!reader.ReadKeys(json["root"], clip.rootRotations_, clip.rootPositions_))
       return Result<AnimationClip>::Fail(reader.error);
   }
+  clip.rootPositionPerLoop_ =
+      SamplePosition(clip.rootPositions_, clip.length_) - SamplePosition(clip.rootPositions_, 0);
+  clip.rootRotationStart_ = SampleRotation(clip.rootRotations_, 0);
+  clip.rootRotationPerLoop_ = clip.rootRotationStart_.Inverse() * SampleRotation(clip.rootRotations_, clip.length_);
   if (json.contains("events")) {
     if (!json["events"].is_array()) return fail("\"events\" must be an array");
     for (const Json& e : json["events"]) {
@@ -178,16 +182,15 @@ Vector3 AnimationClip::RootPositionAt(float normalized) const {
   if (rootPositions_.empty()) return Vector3::Zero();
   if (!loop_) return SamplePosition(rootPositions_, Mathf::Clamp01(normalized) * length_);
   const float loops = std::floor(normalized);
-  const Vector3 perLoop = SamplePosition(rootPositions_, length_) - SamplePosition(rootPositions_, 0);
-  return perLoop * loops + SamplePosition(rootPositions_, (normalized - loops) * length_);
+  return rootPositionPerLoop_ * loops + SamplePosition(rootPositions_, (normalized - loops) * length_);
 }
 
 Quaternion AnimationClip::RootRotationAt(float normalized) const {
   if (rootRotations_.empty()) return Quaternion::Identity();
   if (!loop_) return SampleRotation(rootRotations_, Mathf::Clamp01(normalized) * length_);
   const float loops = std::floor(normalized);
-  const Quaternion start = SampleRotation(rootRotations_, 0);
-  const Quaternion perLoop = start.Inverse() * SampleRotation(rootRotations_, length_);
+  const Quaternion& start = rootRotationStart_;
+  const Quaternion& perLoop = rootRotationPerLoop_;
   Quaternion whole = Quaternion::Identity();
   const int count = std::min(static_cast<int>(std::fabs(loops)), kMaxLoopsPerDelta);
   for (int k = 0; k < count; ++k) whole = loops > 0 ? whole * perLoop : whole * perLoop.Inverse();

@@ -73,6 +73,11 @@ class AnimationClip {
   std::vector<BoneTrack> tracks_;
   std::vector<PositionKey> rootPositions_;
   std::vector<RotationKey> rootRotations_;
+  // What one whole loop moves and turns the root by, and its turn at the start: fixed for
+  // the clip, so worked out once when it is read.
+  Vector3 rootPositionPerLoop_{};
+  Quaternion rootRotationStart_{};
+  Quaternion rootRotationPerLoop_{};
   std::vector<AnimationEvent> events_;
 };
 
