@@ -1,5 +1,6 @@
 #include "platform/animation/AnimatorLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/animation/BlendWeights.h"
@@ -228,6 +229,16 @@ void AnimatorLayer::SamplePlayback(const Playback& p, Pose& out, Pose& scratch) 
     return;
   }
   if (!s.hasBlend || p.weights.size() != s.blend.children.size()) return;
+  // One child carrying the whole weight: accumulating it onto zeros would copy it exactly.
+  if (std::count_if(p.weights.begin(), p.weights.end(), [](float w) { return w > 0; }) == 1) {
+    const auto whole = std::find(p.weights.begin(), p.weights.end(), 1.0f);
+    if (whole != p.weights.end()) {
+      const AnimationClip& clip = *s.blend.children[static_cast<size_t>(whole - p.weights.begin())].clip;
+      clip.Sample(clip.ClipSeconds(p.time), out);
+      out.Normalize();
+      return;
+    }
+  }
   out.ClearForAccumulation();
   for (size_t i = 0; i < p.weights.size(); ++i) {
     if (p.weights[i] <= 0) continue;
