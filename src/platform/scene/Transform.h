@@ -105,10 +105,11 @@ class Transform {
   Vector3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
   // A stale transform's descendants are all stale too, so marking stops at a stale one.
+  // The flags a subtree mark reads sit together, ahead of the large cached pose.
   mutable bool dirty_ = true;
-  mutable WorldPose world_;
   uint32_t watchers_ = 0;
   size_t movedSlot_ = kNoSlot;  // its place in the scene's queue of moved watched transforms
+  mutable WorldPose world_;
 };
 
 }  // namespace sky
