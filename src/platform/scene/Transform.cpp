@@ -61,6 +61,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   const Quaternion worldRot = rotation();
   const Vector3 worldScale = lossyScale();
 
+  // Stale before it leaves, so that it is counted clean below its old parent only.
+  if (!dirty_) Touch();
   Scene& scene = owner_.scene();
   auto& oldSiblings = owner_.parent_ ? owner_.parent_->children_
                                      : scene.roots_;
@@ -123,6 +125,7 @@ void Transform::Recompute() const {
     world_.rotation = (up.rotation * localRotation_).Normalized();
     world_.scale = Vector3::Scale(up.scale, localScale_);
     world_.stamp = std::max(stamp_, up.stamp);
+    ++p->cleanChildren_;
   }
   dirty_ = false;
 }
@@ -176,15 +179,21 @@ void Transform::Touch() {
     if (watchers_) QueueMoved();
     return;
   }
+  if (const Transform* p = parent(); p && p->cleanChildren_ > 0) --p->cleanChildren_;
   MarkSubtreeDirty();
 }
 
 void Transform::MarkSubtreeDirty() {
   dirty_ = true;
   if (watchers_) QueueMoved();
+  uint32_t clean = cleanChildren_;
+  cleanChildren_ = 0;
   for (const auto& child : owner_.children_) {
+    if (clean == 0) break;
     Transform& t = child->transform_;
-    if (!t.dirty_) t.MarkSubtreeDirty();
+    if (t.dirty_) continue;
+    --clean;
+    t.MarkSubtreeDirty();
   }
 }
 

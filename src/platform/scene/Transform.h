@@ -107,6 +107,10 @@ class Transform {
   // A stale transform's descendants are all stale too, so marking stops at a stale one.
   // The flags a subtree mark reads sit together, ahead of the large cached pose.
   mutable bool dirty_ = true;
+  // At least as many as this transform's children with a clean world pose (every child
+  // made clean counts itself here; marking this one stale sets it back to 0), so a mark
+  // stops looking at the children once it has found that many clean ones.
+  mutable uint32_t cleanChildren_ = 0;
   uint32_t watchers_ = 0;
   size_t movedSlot_ = kNoSlot;  // its place in the scene's queue of moved watched transforms
   mutable WorldPose world_;
