@@ -276,7 +276,11 @@ def level10(spots):
     locks = [lock(root, "Lock A", [cage[0] - LOCK_SPACING / 2, 1.1, face_z], False),
              lock(root, "Lock B", [cage[0] + LOCK_SPACING / 2, 1.1, face_z], True)]
     yard = indoor["Yard"]
-    keeper = guard("Guard", [yard[0] + 4, 0, yard[2] - 1], yaw_towards(yard, spawn), [
+    # The way in: the gap between the first row's middle cage and the next, straight ahead
+    # of the hero, with the key guard standing at its far end.
+    near, beside = indoor["Cage 2"], indoor["Cage 3"]
+    gap = [(near[0] + beside[0]) / 2, 0, near[2]]
+    keeper = guard("Guard", [gap[0], 0, yard[2] - 1], yaw_towards(gap, spawn), [
         {"type": "enablePrisoner", "fields": {
             "Prisoner": {"object": f"{root}/Prisoner"},
             "Dialog": {"object": f"{root}/Prison Dialog"},
@@ -297,7 +301,7 @@ def level10(spots):
         "toDeactivate": [{"object": f"{root}/Lock B"}],
         "toActivate": [{"object": f"{root}/Freedom Light"}]}}]}  # the minimap: the scene's own
     obj = {"name": root, "active": False, "children": [
-        {"name": "Spawn Point", "position": spawn, "rotation": [0, yaw_towards(spawn, yard), 0]},
+        {"name": "Spawn Point", "position": spawn, "rotation": [0, yaw_towards(spawn, gap), 0]},
         keeper, *others, *locks, prisoner, cutscene, light, prison_dialog(root)]}
     record = {"Objective": 1, "Instruction":
               "Our friend is locked in a cage across the prison yard.\n"

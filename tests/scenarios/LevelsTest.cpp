@@ -13,6 +13,7 @@
 #include "character/HeroSuit.h"
 #include "combat/Health.h"
 #include "frontend/BusSelection.h"
+#include "missions/DetectTrigger.h"
 #include "missions/EnemyPoint.h"
 #include "missions/GameManager.h"
 #include "missions/LevelManager.h"
@@ -20,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -186,6 +188,43 @@ TEST_F(LevelsTest, TheTutorialIsWonByDoingWhatItsMessagesAsk) {
   game.RunFor(2.2f);
   EXPECT_TRUE(game.Object("GameController/Level Interface/Level Complete")->activeInHierarchy());
   EXPECT_EQ(sky::Preferences::Instance().Level(), 2) << "level 2 opens on the level select";
+}
+
+}  // namespace
+
+namespace {
+
+// The prison's wiring in its real scene: the key guard's fall opens the locks, the last
+// lock frees the prisoner, the cut-scene wins the last level of the list.
+TEST_F(LevelsTest, TheRescueIsWonByBreakingTheLocksAfterTheKeyGuardFalls) {
+  Game game(Data());
+  skyswing::GameManager::Instance().CurrentLevel = 10;
+  skyswing::GameManager::Instance().SessionStatus = 1;
+  ASSERT_TRUE(game.engine.scenes().LoadNow("IndoorScene"));
+  game.RunFor(0.2f);
+  game.Click("GameController/Level Interface/Instruction Panel/Close Button");
+  auto* lockA = game.Object("Level 10/Lock A")->GetComponent<skyswing::DetectTrigger>();
+  auto* lockB = game.Object("Level 10/Lock B")->GetComponent<skyswing::DetectTrigger>();
+  EXPECT_FALSE(lockA->enabled()) << "the locks hold until the key guard falls";
+
+  game.Object("Level 10/Guard")->GetComponent<skyswing::Health>()->TakeDamage(1000, {});
+  ASSERT_TRUE(game.Object("Level 10/Prison Dialog")->activeInHierarchy());
+  EXPECT_EQ(sky::Time::timeScale(), 0);
+  game.Click("Level 10/Prison Dialog/Close Button");
+  EXPECT_EQ(sky::Time::timeScale(), 1) << "the dialog's OK lets the search begin";
+  EXPECT_TRUE(lockA->enabled());
+  EXPECT_TRUE(game.Object("Level 10/Lock A")->GetComponent<sky::BoxCollider>()->enabled());
+
+  lockA->TakeDamage(20, {});
+  game.RunFor(1.3f);
+  lockB->TakeDamage(20, {});
+  EXPECT_TRUE(game.Object("Level 10/Prison Dialog")->activeInHierarchy()) << "the rescue text";
+  game.RunFor(1.6f);
+  game.RunFor(1.6f);
+  EXPECT_TRUE(game.Object("Level 10/Freedom Light")->activeInHierarchy());
+  game.RunFor(2.2f);
+  EXPECT_TRUE(game.Object("GameController/Level Interface/Final Complete")->activeInHierarchy())
+      << "level 10 is the last of the prison's list";
 }
 
 }  // namespace
