@@ -228,3 +228,48 @@ TEST_F(LevelsTest, TheRescueIsWonByBreakingTheLocksAfterTheKeyGuardFalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A city level of two gangs played through its real content: each gang beaten, its leader
+// questioned at his marker, the arrow moved on to the next gang, the level won.
+TEST_F(LevelsTest, AGangLevelLeadsFromGangToGangAndIsWonWhenBothLeadersHaveTalked) {
+  Game game(Data());
+  skyswing::GameManager::Instance().CurrentLevel = 4;
+  skyswing::GameManager::Instance().SessionStatus = 1;
+  ASSERT_TRUE(game.engine.scenes().LoadNow("MyGamePlay"));
+  game.RunFor(0.2f);
+  const std::string panels = "GameController/Level Interface/";
+  game.Click(panels + "Instruction Panel/Close Button");
+  LevelManager& m = Manager();
+  sky::SceneObject* hero = game.Object("Hero");
+  for (int gang = 1; gang <= 2; ++gang) {
+    SCOPED_TRACE("gang " + std::to_string(gang));
+    sky::SceneObject* point = game.Object("Level 4/Gang " + std::to_string(gang));
+    ASSERT_TRUE(point->activeInHierarchy());
+    EXPECT_EQ(skyswing::Pointer::Instance()->target.get(), point);
+    skyswing::Health* leader = nullptr;
+    for (auto* h : point->GetComponentsInChildren<skyswing::Health>())
+      if (h->commander) leader = h;
+    ASSERT_NE(leader, nullptr);
+    for (auto* h : point->GetComponentsInChildren<skyswing::Health>()) h->TakeDamage(1000, {});
+    game.RunFor(0.1f);
+    ASSERT_TRUE(m.Game_Elements.Instruction_Panel->activeSelf()) << "told to question the leader";
+    game.Click(panels + "Instruction Panel/Close Button");
+    // Up to the marker in front of the fallen leader.
+    hero->transform().SetPosition(leader->transform().position() + leader->transform().forward());
+    game.RunFor(0.3f);
+    ASSERT_TRUE(m.Game_Elements.DialoguePanel->activeSelf()) << "the leader talks";
+    EXPECT_EQ(game.Object(panels + "Dialogue Panel/Dialogue Text")->GetComponent<sky::Text>()->text, leader->commanderText);
+    game.Click(panels + "Dialogue Panel/Close Button");
+    EXPECT_EQ(m.Objectives, 2 - gang);
+    EXPECT_FALSE(point->activeSelf()) << "a questioned gang is done";
+  }
+  EXPECT_EQ(skyswing::Pointer::Instance()->target.get(), game.Object("Level 4/Gang 2"))
+      << "the last gang keeps the arrow";
+  game.RunFor(2.2f);
+  EXPECT_TRUE(game.Object(panels + "Level Complete")->activeInHierarchy());
+  EXPECT_NE(game.Object(panels + "HUD/Timer/Timer Text")->GetComponent<sky::Text>()->text, "00:00");
+}
+
+}  // namespace
