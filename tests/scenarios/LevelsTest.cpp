@@ -176,14 +176,18 @@ TEST_F(LevelsTest, TheTutorialIsWonByDoingWhatItsMessagesAsk) {
     SCOPED_TRACE("message " + std::to_string(message));
     const std::string path = "Level 1/Tutorial UI/Message " + std::to_string(message);
     ASSERT_TRUE(game.Object(path)->activeInHierarchy());
+    // The stick stays pushed from the first message on, as a player walks on between them.
     if (a.button) sky::Input::Script().SetButton(a.button, true);
     if (a.axis) sky::Input::Script().SetAxis(a.axis, 1);
     game.RunFor(0.5f);
-    sky::Input::Script().ReleaseAll();
+    if (a.button) sky::Input::Script().SetButton(a.button, false);
     EXPECT_FALSE(game.Object(path)->activeInHierarchy());
+    EXPECT_FALSE(game.Object("GameController/Level Interface/Pause Panel")->activeInHierarchy())
+        << "the action pressed nothing else";
     game.RunFor(0.7f);
     ++message;
   }
+  sky::Input::Script().ReleaseAll();
   EXPECT_GT((game.Object("Hero")->transform().position() - start).Magnitude(), 1.0f) << "the hero moved as it was taught";
   game.RunFor(2.2f);
   EXPECT_TRUE(game.Object("GameController/Level Interface/Level Complete")->activeInHierarchy());
