@@ -40,7 +40,10 @@ def load_spots(tool):
     for world in ("city", "indoor"):
         path = os.path.join(HERE, f"spots_{world}.json")
         if tool:
-            out = subprocess.run([tool, world], check=True, capture_output=True, text=True).stdout
+            try:
+                out = subprocess.run([tool, world], check=True, capture_output=True, text=True).stdout
+            except (OSError, subprocess.CalledProcessError) as e:
+                sys.exit(f"make_levels.py: cannot run the spots tool '{tool}': {e}")
             with open(path, "w") as f:
                 f.write(out)
         with open(path) as f:
