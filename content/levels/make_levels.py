@@ -153,18 +153,18 @@ GANGS = {
     2: ("Spawn", [("Intersection 3-4", 2)], None,
         "A gang is shaking down the next crossing north.\nFollow the arrow, take them down\nand question their leader.",
         ["All right, all right! We only run this corner. The Park crew pays us... go bother them!"]),
-    3: ("Intersection 3-4", [("Park", 3)], None,
+    3: ("Spawn", [("Park", 3)], None,
         "The Park crew has taken the gardens.\nClear them out and make their leader talk.",
         ["You want the boss? His trucks unload at the east crossings. Go and see for yourself."]),
-    4: ("Intersection 4-3", [("Intersection 5-3", 2), ("Intersection 5-2", 2)], 180,
+    4: ("Intersection 5-1", [("Intersection 5-2", 2), ("Intersection 5-3", 2)], 180,
         "Two crews guard the boss's trucks in the east.\nBeat both gangs and question both leaders\nbefore the trucks leave: 3 minutes.",
         ["The trucks? Already gone south. Ask the others, I just count the boxes.",
          "The shipments went west, to the old plaza. That's all I know!"]),
-    5: ("Intersection 2-3", [("Plaza 1", 3), ("Intersection 1-2", 3)], None,
-        "The west side gangs hold the old plaza\nand the crossing below it. Take them both down.",
+    5: ("Intersection 1-1", [("Intersection 1-2", 3), ("Plaza 1", 3)], None,
+        "The west side gangs hold a crossing\nand the old plaza beyond it. Take them both down.",
         ["Don't look at me, the money is kept south of here.",
          "South. The money goes south, past the big towers. Don't hit me again!"]),
-    6: ("Intersection 3-2", [("Intersection 3-1", 3), ("Intersection 4-0", 3)], 240,
+    6: ("Intersection 3-0", [("Intersection 3-1", 3), ("Intersection 4-1", 3)], 240,
         "The boss's money is moving south tonight.\nStop both crews within 4 minutes.",
         ["We only carry the bags. The Harbour gang keeps them now.",
          "The Harbour gang runs the north-west for the boss. He trusts them, not us."]),
@@ -178,7 +178,7 @@ GANGS = {
         ["He's calling everyone to the south-west crossings.",
          "Tonight the whole gang meets in the south-west.",
          "Everyone is going to the south-west. Good luck, hero."]),
-    9: ("Spawn", [("Intersection 2-2", 4), ("Intersection 1-1", 4), ("Intersection 2-0", 4)], None,
+    9: ("Intersection 1-0", [("Intersection 1-1", 4), ("Intersection 2-2", 4), ("Intersection 0-2", 4)], None,
         "The whole gang has gathered in the south-west.\nBeat all three crews and find out\nwhere they keep our friend.",
         ["The prisoner? Not here. Ask the boss's men further on.",
          "The boss gave him to the prison guards. Ask the last crew where.",
@@ -205,8 +205,9 @@ def gang_level(n, spots):
     spawn_spot, points, seconds, briefing, words = GANGS[n]
     city = spots["city"]
     spawn = city[spawn_spot]
-    first = city[points[0][0]]
-    children = [{"name": "Spawn Point", "position": spawn, "rotation": [0, yaw_towards(spawn, first), 0]}]
+    # The hero starts facing north, the way the follow camera first looks; each level's
+    # first gang lies north of its spawn, and the arrow and the minimap show the way on.
+    children = [{"name": "Spawn Point", "position": spawn, "rotation": [0, 0, 0]}]
     previous = spawn
     for i, (spot, thugs) in enumerate(points, start=1):
         at = city[spot]
