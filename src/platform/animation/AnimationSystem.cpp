@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/animation/Animator.h"
+#include "platform/scene/Scene.h"
 
 namespace sky {
 
@@ -16,6 +17,8 @@ void AnimationSystem::Add(Animator& animator) {
 void AnimationSystem::Remove(Animator& animator) {
   for (Handle<Animator>& h : animators_)
     if (h == &animator) h = nullptr;
+  for (Animator*& a : resolved_)
+    if (a == &animator) a = nullptr;
   compactPending_ = true;
 }
 
@@ -24,12 +27,20 @@ size_t AnimationSystem::animatorCount() const {
 }
 
 void AnimationSystem::Animate(float frameSeconds) {
+  if (resolvedVersion_ != Scene::structureVersion() || resolved_.size() != animators_.size()) {
+    resolved_.resize(animators_.size());
+    for (size_t i = 0; i < animators_.size(); ++i) resolved_[i] = animators_[i].get();
+    resolvedVersion_ = Scene::structureVersion();
+  }
   for (size_t i = 0; i < animators_.size(); ++i) {
-    Animator* a = animators_[i].get();
+    // An animator's callbacks may add animators or change the scene: then ask the handle.
+    const bool current = i < resolved_.size() && resolvedVersion_ == Scene::structureVersion();
+    Animator* a = current ? resolved_[i] : animators_[i].get();
     if (a && a->isActiveAndEnabled()) a->Animate(frameSeconds);
   }
   if (compactPending_) {
     std::erase_if(animators_, [](const Handle<Animator>& h) { return !h; });
+    resolved_.clear();  // resolved again next frame, in the compacted order
     compactPending_ = false;
   }
 }

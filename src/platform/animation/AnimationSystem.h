@@ -2,6 +2,7 @@
 // Runs every active, enabled animator of the scene in the animator stage of the frame
 // (after timed routines, before late updates), in the order they became active.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/scene/Handle.h"
@@ -22,6 +23,10 @@ class AnimationSystem : public SceneSystem {
 
  private:
   std::vector<Handle<Animator>> animators_;
+  // The handles resolved, valid while the scene's structure (which every destruction
+  // changes) stays at resolvedVersion_; removal clears an entry in both lists.
+  std::vector<Animator*> resolved_;
+  uint64_t resolvedVersion_ = ~uint64_t{0};
   bool compactPending_ = false;
 };
 
