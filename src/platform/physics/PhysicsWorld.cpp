@@ -129,6 +129,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 void PhysicsWorld::AddCollider(Collider& c) {
   if (c.entry_) return;
   colliders_.Add(&c);
+  c.world_ = this;
+  if (!c.fieldsTracked()) untracked_.Add(&c);
   c.transform().Watch();
   Place(c);
 }
@@ -137,9 +139,14 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   if (!c.entry_) return;
   Unplace(c);
   colliders_.Remove(&c);
+  fieldChecks_.Remove(&c);
+  untracked_.Remove(&c);
+  c.world_ = nullptr;
   c.transform().Unwatch();
   contacts_.Forget(c);
 }
+
+void PhysicsWorld::QueueFieldCheck(Collider& c) { fieldChecks_.Add(&c); }
 
 void PhysicsWorld::AddJoint(Joint& joint) {
   JointRecord r;
@@ -216,7 +223,9 @@ void PhysicsWorld::SyncTransforms() { SyncScene(); }
 void PhysicsWorld::SyncScene() {
   // Lists may change under the walks (a collider placed again makes and drops entries):
   // walk by index.
-  for (size_t i = 0; i < colliders_.size(); ++i) CheckColliderFields(*colliders_[i]);
+  for (size_t i = 0; i < fieldChecks_.size(); ++i) CheckColliderFields(*fieldChecks_[i]);
+  fieldChecks_.Clear();
+  for (size_t i = 0; i < untracked_.size(); ++i) CheckColliderFields(*untracked_[i]);
   for (size_t i = 0; i < bodies_.size(); ++i) {
     PhysicsEntry& e = *bodies_[i];
     if (e.shapeDirty) continue;  // settings and pose follow the new shape below
