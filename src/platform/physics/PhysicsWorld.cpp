@@ -51,7 +51,7 @@ PhysicsWorld::~PhysicsWorld() {
   for (JointRecord& r : joints_)
     if (r.constraint) native_->world.removeConstraint(r.constraint.get());
   for (const auto& e : entries_)
-    if (e->inWorld) native_->world.removeCollisionObject(e->native.get());
+    if (e->inWorld) RemoveFromBullet(*e);
 }
 
 // ---- registration ----------------------------------------------------------------
@@ -84,10 +84,7 @@ PhysicsEntry& PhysicsWorld::NewEntry(int kind, SceneObject& object, Rigidbody* b
 }
 
 void PhysicsWorld::DestroyEntry(PhysicsEntry& e) {
-  if (e.inWorld) {
-    if (btRigidBody* rb = e.rigid()) native_->world.removeRigidBody(rb);
-    else native_->world.removeCollisionObject(e.native.get());
-  }
+  if (e.inWorld) RemoveFromBullet(e);
   if (e.isBody() && e.body) e.body->native_ = nullptr;
   for (Collider* c : e.colliders)
     if (c->entry_ == &e) c->entry_ = nullptr;
@@ -358,22 +355,23 @@ void PhysicsWorld::BuildBodyShape(PhysicsEntry& e) {
 }
 
 void PhysicsWorld::Readd(PhysicsEntry& e) {
-  btDiscreteDynamicsWorld& w = native_->world;
   // Placed before it is added: Bullet pairs a new object with everything its bounds
   // overlap at once, and a level's worth of objects all added at the origin would pair
   // with each other (quadratic), to be unpaired again when they are moved.
   const btTransform pose = WorldPose(*e.object);
   e.native->setWorldTransform(pose);
   e.native->setInterpolationWorldTransform(pose);
-  if (btRigidBody* rb = e.rigid()) {
-    if (e.inWorld) w.removeRigidBody(rb);
-    w.addRigidBody(rb, kAllGroups, kAllGroups);
-  } else {
-    if (e.inWorld) w.removeCollisionObject(e.native.get());
-    w.addCollisionObject(e.native.get(), kAllGroups, kAllGroups);
-  }
+  if (e.inWorld) RemoveFromBullet(e);
+  // Statics and trigger volumes are fixed objects: Bullet's per-step walks skip them.
+  if (btRigidBody* rb = e.rigid()) native_->world.addRigidBody(rb, kAllGroups, kAllGroups);
+  else native_->world.AddFixedObject(e.native.get(), kAllGroups, kAllGroups);
   e.inWorld = true;
   e.stamp = ~uint64_t{0};  // push the pose again
+}
+
+void PhysicsWorld::RemoveFromBullet(PhysicsEntry& e) {
+  if (btRigidBody* rb = e.rigid()) native_->world.removeRigidBody(rb);
+  else native_->world.RemoveFixedObject(e.native.get());
 }
 
 void PhysicsWorld::PushMassAndKind(PhysicsEntry& e) {

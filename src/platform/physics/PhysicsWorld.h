@@ -104,6 +104,7 @@ class PhysicsWorld : public SceneSystem {
   void BuildShape(PhysicsEntry& e);
   void BuildBodyShape(PhysicsEntry& e);
   void Readd(PhysicsEntry& e);
+  void RemoveFromBullet(PhysicsEntry& e);
   void PushBodySettings(PhysicsEntry& e);
   void PushMassAndKind(PhysicsEntry& e);
   void PushPose(PhysicsEntry& e);

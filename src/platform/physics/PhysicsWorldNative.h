@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PhysicsConstants.h"
 #include "platform/physics/PhysicsDispatcher.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -15,7 +16,7 @@ struct PhysicsWorld::Native {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PhysicsPairFilter pairFilter;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   Native() {
     world.setGravity(ToBt(PhysicsConstants::kGravity));
