@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <fmt/format.h>
 
 #include "platform/physics/BulletConvert.h"
@@ -41,6 +42,25 @@ int DepthOf(const SceneObject& o) {
 }
 
 bool IsZero(const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+
+// What a component is to the physics world, told by its dynamic type and worked out once
+// per type: the step looks at every component of every moved object, and a cast per
+// component was a large share of the step with a crowd.
+enum class Role : uint8_t { None, Collider, Body };
+
+Role RoleOf(const Component& c) {
+  struct Known {
+    const std::type_info* type;
+    Role role;
+  };
+  thread_local std::vector<Known> known;
+  const std::type_info* type = &typeid(c);
+  for (const Known& k : known)
+    if (k.type == type) return k.role;
+  const Role role = dynamic_cast<const Collider*>(&c) ? Role::Collider : dynamic_cast<const Rigidbody*>(&c) ? Role::Body : Role::None;
+  known.push_back({type, role});
+  return role;
+}
 
 }  // namespace
 
@@ -174,7 +194,7 @@ void PhysicsWorld::OnObjectDestroyed(SceneObject& object) {
 Rigidbody* PhysicsWorld::OwnerBodyOf(const Collider& c) const {
   for (const SceneObject* o = &c.gameObject(); o; o = o->parent())
     for (const auto& comp : o->components())
-      if (auto* body = dynamic_cast<Rigidbody*>(comp.get()); body && body->native_) return body;
+      if (RoleOf(*comp) == Role::Body && static_cast<Rigidbody*>(comp.get())->native_) return static_cast<Rigidbody*>(comp.get());
   return nullptr;
 }
 
@@ -250,11 +270,14 @@ void PhysicsWorld::SyncMovedObject(SceneObject& object, bool dynamicToo) {
   const auto& components = object.components();
   for (size_t i = 0; i < components.size(); ++i) {
     PhysicsEntry* e = nullptr;
-    if (auto* c = dynamic_cast<Collider*>(components[i].get()); c && c->entry_) {
-      if (dynamicToo) CheckColliderMove(*c);
-      e = c->entry_ && !c->entry_->isBody() ? c->entry_ : nullptr;
-    } else if (auto* b = dynamic_cast<Rigidbody*>(components[i].get())) {
-      e = EntryOfBody(*b);
+    const Role role = RoleOf(*components[i]);
+    if (role == Role::Collider) {
+      auto& c = static_cast<Collider&>(*components[i]);
+      if (!c.entry_) continue;
+      if (dynamicToo) CheckColliderMove(c);
+      e = c.entry_ && !c.entry_->isBody() ? c.entry_ : nullptr;
+    } else if (role == Role::Body) {
+      e = EntryOfBody(static_cast<Rigidbody&>(*components[i]));
     }
     if (!e || (!dynamicToo && e->isDynamic())) continue;
     if (e->layer != object.layer()) {
