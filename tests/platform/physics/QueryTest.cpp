@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -90,6 +92,43 @@ TEST(QueryTest, StaticsFollowEveryChangeMadeByCode) {
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << "step " << step;
       }
     }
+  }
+}
+
+// Rays name the part of a body made of several colliders, skip a part on a layer the
+// mask leaves out, and find a mesh (a shape Bullet's own test handles).
+TEST(QueryTest, RaysFindThePartHitOfACompound) {
+  PhysicsFixture f;
+  SceneObject* robot = f.Box("Robot", {0, 0, 0}, {1, 1, 1});
+  auto* body = robot->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  SceneObject* arm = f.world.Create("Arm", robot);
+  arm->transform().SetLocalPosition({2, 0, 0});
+  arm->AddComponent<SphereCollider>()->radius = 0.5f;
+  SceneObject* leg = f.Box("Leg", {4, 0, 0}, {1, 1, 1}, robot);
+  leg->SetLayer(Layers::NameToLayer("Ignore Raycast"));
+  SceneObject* ramp = f.world.Create("Ramp");
+  ramp->transform().SetPosition({8, 0, 0});
+  auto* mesh = ramp->AddComponent<MeshCollider>();
+  mesh->SetPrimitive(MeshPrimitive::Cube);
+  f.Step();
+  struct Case {
+    float x;
+    SceneObject* object;  // none: nothing is hit
+    float y, normalY;
+  };
+  const float sphereTop = std::sqrt(0.25f - 0.01f);  // the rays pass 0.1 m to the side of the centres
+  const Case cases[] = {{0, robot, 0.5f, 1},        {2, arm, sphereTop, sphereTop / 0.5f}, {4, nullptr, 0, 0},
+                        {8, ramp, 0.5f, 1},          {8.4f, ramp, 0.5f, 1},                  {6, nullptr, 0, 0}};
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool found = Physics::Raycast({c.x, 5, 0.1f}, {0, -1, 0}, hit, 10);
+    ASSERT_EQ(found, c.object != nullptr) << "x " << c.x;
+    if (!found) continue;
+    EXPECT_EQ(&hit.collider->gameObject(), c.object) << "x " << c.x;
+    EXPECT_NEAR(hit.point.y, c.y, 1e-3f) << "x " << c.x;
+    EXPECT_NEAR(hit.normal.y, c.normalY, 1e-3f) << "x " << c.x;
+    EXPECT_NEAR(hit.distance, 5 - c.y, 1e-3f) << "x " << c.x;
   }
 }
 
