@@ -18,6 +18,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
   void AddFixedObject(btCollisionObject* object, int group, int mask);
   void RemoveFixedObject(btCollisionObject* object);
+  // Lets go of every fixed object without touching it or the broadphase: for a world about
+  // to be destroyed whole (the caller frees their proxies after the broadphase is gone).
+  void ForgetFixedObjects() { fixed_.clear(); }
   size_t fixedObjectCount() const { return fixed_.size(); }
 
   // Bullet's drawing of its members, then the fixed objects drawn the same way.

@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include <algorithm>
+#include <random>
 #include <typeinfo>
 #include <fmt/format.h>
 
@@ -69,7 +70,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), native_(std::make
 PhysicsWorld::~PhysicsWorld() {
   // The scene's components are gone by now: release the Bullet side only.
   for (JointRecord& r : joints_)
-    if (r.constraint) native_->world.removeConstraint(r.constraint.get());
+    if (r.constraint) native_->world->removeConstraint(r.constraint.get());
   for (const auto& e : entries_)
     if (e->inWorld) RemoveFromBullet(*e);
 }
@@ -133,6 +134,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
   PhysicsEntry* e = EntryOfBody(body);
   if (!e) return;
+  if (scene().tearingDown()) ReleaseBulletForTeardown();
   for (JointRecord& r : joints_)
     if (r.entry == e) DropJoint(r);
   std::vector<Collider*> homeless = e->colliders;
@@ -154,6 +156,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
   if (!c.entry_) return;
+  if (scene().tearingDown()) ReleaseBulletForTeardown();
   Unplace(c);
   colliders_.Remove(&c);
   fieldChecks_.Remove(&c);
@@ -161,6 +164,37 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   c.world_ = nullptr;
   c.transform().Unwatch();
   contacts_.Forget(c);
+}
+
+// The scene is ending and every collider is about to leave one by one: taking each out of
+// Bullet's trees and pair cache in turn cost more than the rest of a large level's teardown.
+// The bodies (few) leave the world as usual; the statics and trigger volumes are let go with
+// the whole Bullet world, whose trees and pairs are freed at once, and the world goes on
+// empty for whatever the ending scene still asks of it.
+void PhysicsWorld::ReleaseBulletForTeardown() {
+  if (releasedForTeardown_) return;
+  releasedForTeardown_ = true;
+  for (JointRecord& r : joints_) DropJoint(r);
+  std::vector<btBroadphaseProxy*> proxies;
+  for (const auto& e : entries_) {
+    if (!e->inWorld) continue;
+    e->inWorld = false;
+    if (btRigidBody* rb = e->rigid()) {
+      native_->world->removeRigidBody(rb);
+      continue;
+    }
+    proxies.push_back(e->native->getBroadphaseHandle());
+    e->native->setBroadphaseHandle(nullptr);
+  }
+  // The pairs' contact algorithms and manifolds belong to the dispatcher, which stays.
+  btOverlappingPairCache& pairs = *native_->broadphase->getOverlappingPairCache();
+  btBroadphasePairArray& all = pairs.getOverlappingPairArray();
+  for (int i = 0; i < all.size(); ++i) pairs.cleanOverlappingPair(all[i], &native_->dispatcher);
+  native_->world->ForgetFixedObjects();
+  native_->MakeWorld();
+  // Bullet's broadphase allocates each proxy with btAlignedAlloc and frees it in
+  // destroyProxy, which these never went through.
+  for (btBroadphaseProxy* proxy : proxies) btAlignedFree(proxy);
 }
 
 void PhysicsWorld::QueueFieldCheck(Collider& c) { fieldChecks_.Add(&c); }
@@ -253,14 +287,24 @@ void PhysicsWorld::SyncScene() {
   for (size_t i = 0; i < moved.size(); ++i) SyncMovedObject(moved[i]->gameObject(), true);
   scene().ClearMovedTransforms();
   const size_t rebuilt = reshape_.size();
+  if (rebuilt >= PhysicsConstants::kTreeRebuildCount) {
+    // Bullet puts each new object into its bounds trees one insert at a time. In a level's
+    // own order (rows of buildings) that grows deep trees and every insert gets slower
+    // (seconds for 100,000 objects); in a shuffled order they stay shallow. The shapes are
+    // made in the level's order, which is the order they are freed in at its end. The seed
+    // is fixed, so a level builds the same way every run.
+    std::vector<PhysicsEntry*> batch = reshape_.items();
+    reshape_.Clear();
+    for (PhysicsEntry* e : batch) BuildShape(*e);
+    std::shuffle(batch.begin(), batch.end(), std::mt19937(PhysicsConstants::kBuildOrderSeed));
+    for (PhysicsEntry* e : batch) Enter(*e);
+  }
   while (!reshape_.empty()) {
     PhysicsEntry& e = *reshape_[reshape_.size() - 1];
     reshape_.Remove(&e);
-    BuildShape(e);
-    if (e.isBody()) PushBodySettings(e);
-    PushPose(e);
+    Rebuild(e);
   }
-  if (rebuilt >= PhysicsConstants::kTreeRebuildCount) native_->broadphase.optimize();
+  if (rebuilt >= PhysicsConstants::kTreeRebuildCount) native_->broadphase->optimize();
   for (JointRecord& r : joints_) SyncJoint(r);
   if (writeOrderDirty_) SortWriteOrder();
 }
@@ -320,6 +364,17 @@ void PhysicsWorld::CheckColliderMove(Collider& c) {
   }
 }
 
+void PhysicsWorld::Rebuild(PhysicsEntry& e) {
+  BuildShape(e);
+  Enter(e);
+}
+
+void PhysicsWorld::Enter(PhysicsEntry& e) {
+  Readd(e);
+  if (e.isBody()) PushBodySettings(e);
+  PushPose(e);
+}
+
 void PhysicsWorld::BuildShape(PhysicsEntry& e) {
   e.shapeDirty = false;
   e.parts.clear();
@@ -350,7 +405,6 @@ void PhysicsWorld::BuildShape(PhysicsEntry& e) {
     e.native->forceActivationState(e.kind == Kind::Static ? ISLAND_SLEEPING : ACTIVE_TAG);
   }
   e.state.mass = -1;  // mass properties depend on the shape
-  Readd(e);
 }
 
 void PhysicsWorld::BuildBodyShape(PhysicsEntry& e) {
@@ -386,15 +440,15 @@ void PhysicsWorld::Readd(PhysicsEntry& e) {
   e.native->setInterpolationWorldTransform(pose);
   if (e.inWorld) RemoveFromBullet(e);
   // Statics and trigger volumes are fixed objects: Bullet's per-step walks skip them.
-  if (btRigidBody* rb = e.rigid()) native_->world.addRigidBody(rb, kAllGroups, kAllGroups);
-  else native_->world.AddFixedObject(e.native.get(), kAllGroups, kAllGroups);
+  if (btRigidBody* rb = e.rigid()) native_->world->addRigidBody(rb, kAllGroups, kAllGroups);
+  else native_->world->AddFixedObject(e.native.get(), kAllGroups, kAllGroups);
   e.inWorld = true;
   e.stamp = ~uint64_t{0};  // push the pose again
 }
 
 void PhysicsWorld::RemoveFromBullet(PhysicsEntry& e) {
-  if (btRigidBody* rb = e.rigid()) native_->world.removeRigidBody(rb);
-  else native_->world.RemoveFixedObject(e.native.get());
+  if (btRigidBody* rb = e.rigid()) native_->world->removeRigidBody(rb);
+  else native_->world->RemoveFixedObject(e.native.get());
 }
 
 void PhysicsWorld::PushMassAndKind(PhysicsEntry& e) {
@@ -408,7 +462,7 @@ void PhysicsWorld::PushMassAndKind(PhysicsEntry& e) {
   const bool wasKinematic = e.state.kinematic;
   e.state.mass = b.mass;
   e.state.kinematic = b.isKinematic;
-  native_->world.removeRigidBody(&rb);
+  native_->world->removeRigidBody(&rb);
   if (b.isKinematic) {
     rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     rb.setMassProps(0, btVector3(0, 0, 0));
@@ -423,7 +477,7 @@ void PhysicsWorld::PushMassAndKind(PhysicsEntry& e) {
     if (wasKinematic) e.state.velocity = Vector3{1e30f, 0, 0};  // push the velocity field again
   }
   rb.updateInertiaTensor();
-  native_->world.addRigidBody(&rb, kAllGroups, kAllGroups);
+  native_->world->addRigidBody(&rb, kAllGroups, kAllGroups);
   e.state.gravity = !b.useGravity;  // addRigidBody reset the body's gravity
   writeOrderDirty_ = true;
 }
@@ -459,7 +513,7 @@ void PhysicsWorld::MarkShapeDirty(PhysicsEntry& e) {
 }
 
 void PhysicsWorld::PushPose(PhysicsEntry& e) {
-  if (e.shapeDirty) return;  // not in Bullet as it is: pushed when the shape is rebuilt
+  if (e.shapeDirty || !e.inWorld) return;  // not in Bullet as it is: pushed when the shape is rebuilt
   if (e.body && e.isBody()) {
     Rigidbody& b = *e.body;
     if (b.movePosition_) e.object->transform().SetPosition(*b.movePosition_);
@@ -479,7 +533,7 @@ void PhysicsWorld::PushPose(PhysicsEntry& e) {
     e.native->activate(true);
     if (DepthOf(*e.object) != e.depth) writeOrderDirty_ = true;  // reparented: parents are written first
   }
-  if (!e.isBody()) native_->world.updateSingleAabb(e.native.get());
+  if (!e.isBody()) native_->world->updateSingleAabb(e.native.get());
 }
 
 void PhysicsWorld::SyncJoint(JointRecord& r) {
@@ -497,7 +551,7 @@ void PhysicsWorld::SyncJoint(JointRecord& r) {
   const btScalar length = wanted > 0 ? wanted : (held - ToBt(j.connectedAnchor)).length();
   r.constraint = std::make_unique<DistanceConstraint>(rb, ToBt(j.anchor), ToBt(j.connectedAnchor), length, j.rope,
                                                       PhysicsConstants::kJointErp);
-  native_->world.addConstraint(r.constraint.get());
+  native_->world->addConstraint(r.constraint.get());
   r.entry = e;
   r.anchor = j.connectedAnchor;
   r.localPoint = j.anchor;
@@ -510,7 +564,7 @@ void PhysicsWorld::SyncJoint(JointRecord& r) {
 
 void PhysicsWorld::DropJoint(JointRecord& r) {
   if (!r.constraint) return;
-  native_->world.removeConstraint(r.constraint.get());
+  native_->world->removeConstraint(r.constraint.get());
   r.constraint.reset();
   if (r.entry) --r.entry->jointCount;
   r.entry = nullptr;
@@ -591,7 +645,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   SyncScene();
   ApplyConstantForces();
   for (PhysicsEntry* e : writeOrder_) ApplyBodyInputs(*e, dt);
-  native_->world.stepSimulation(dt, 0, dt);
+  native_->world->stepSimulation(dt, 0, dt);
   contacts_.Collect(native_->dispatcher);
   for (PhysicsEntry* e : writeOrder_) WriteBack(*e, dt);
   FollowObjects();
@@ -602,9 +656,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 void PhysicsWorld::DrawDebug(const DebugLineSink& sink) {
   DebugLineCollector collector(sink);
-  native_->world.setDebugDrawer(&collector);
-  native_->world.debugDrawWorld();
-  native_->world.setDebugDrawer(nullptr);
+  native_->world->setDebugDrawer(&collector);
+  native_->world->debugDrawWorld();
+  native_->world->setDebugDrawer(nullptr);
   constexpr Color kJointColor{1, 1, 0};
   for (const JointRecord& r : joints_)
     if (r.constraint && r.entry)

@@ -101,10 +101,13 @@ class PhysicsWorld : public SceneSystem {
   void CheckColliderMove(Collider& c);
   void SyncMovedObject(SceneObject& object, bool dynamicToo);
   void MarkShapeDirty(PhysicsEntry& e);
+  void Rebuild(PhysicsEntry& e);  // BuildShape, then Enter
+  void Enter(PhysicsEntry& e);    // into Bullet with its settings and pose
   void BuildShape(PhysicsEntry& e);
   void BuildBodyShape(PhysicsEntry& e);
   void Readd(PhysicsEntry& e);
   void RemoveFromBullet(PhysicsEntry& e);
+  void ReleaseBulletForTeardown();
   void PushBodySettings(PhysicsEntry& e);
   void PushMassAndKind(PhysicsEntry& e);
   void PushPose(PhysicsEntry& e);
@@ -124,6 +127,7 @@ class PhysicsWorld : public SceneSystem {
   SlotList<PhysicsEntry, &PhysicsEntry::reshapeSlot> reshape_;    // entries whose shape is to be rebuilt
   std::vector<PhysicsEntry*> writeOrder_;  // dynamic-capable bodies, parents first
   bool writeOrderDirty_ = true;
+  bool releasedForTeardown_ = false;  // the scene is ending and Bullet's objects were let go at once
   SlotList<Collider, &Collider::worldSlot_> colliders_;
   SlotList<Collider, &Collider::fieldCheckSlot_> fieldChecks_;  // colliders whose fields were written
   SlotList<Collider, &Collider::untrackedSlot_> untracked_;     // colliders whose fields are compared every step

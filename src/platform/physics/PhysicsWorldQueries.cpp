@@ -144,7 +144,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   NearestRay ray(mask, hitTriggers);
   RayWalk walk(from, to, ray);
-  native_->broadphase.rayTest(from, to, walk);
+  native_->broadphase->rayTest(from, to, walk);
   if (!ray.collider) return false;
   hit.point = FromBt(from.lerp(to, ray.m_closestHitFraction));
   hit.normal = FromBt(ray.normal.normalized());
@@ -166,7 +166,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
   query.setCollisionShape(&sphere);
   query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   OverlapCollector collector(query, mask, includeTriggers);
-  native_->world.contactTest(&query, collector);
+  native_->world->contactTest(&query, collector);
   return collector.found;
 }
 

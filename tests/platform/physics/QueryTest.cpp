@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include "PhysicsFixture.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Layers.h"
 
@@ -130,6 +133,72 @@ TEST(QueryTest, RaysFindThePartHitOfACompound) {
     EXPECT_NEAR(hit.normal.y, c.normalY, 1e-3f) << "x " << c.x;
     EXPECT_NEAR(hit.distance, 5 - c.y, 1e-3f) << "x " << c.x;
   }
+}
+
+// Asks the physics world about the ground while its scene ends.
+struct LastLook : Component {
+  int* answers = nullptr;
+  void OnDestroyed() override {
+    RaycastHit hit;
+    *answers += 1 + Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10);
+    (void)Physics::OverlapSphere({0, 0, 0}, 2);
+  }
+};
+
+// A level's worth of statics (built as one batch), bodies, a trigger riding one and a
+// joint all end with their scene; components ending with it may still query the world.
+// The next scene's physics then works from scratch.
+TEST(QueryTest, AnEndingSceneLetsGoOfEverythingAndTheNextOneStartsClean) {
+  PhysicsFixture f;
+  int answers = 0;
+  for (int round = 0; round < 2; ++round) {
+    f.Ground();
+    for (int i = 0; i < 300; ++i) f.Box("Post", {static_cast<float>(i % 20) * 2 - 19, 0.5f, static_cast<float>(i / 20) * 2 + 3}, {1, 1, 1});
+    SceneObject* ball = f.Ball("Ball", {0, 2, 0});
+    SceneObject* zone = f.Box("Zone", {0, 0, 0}, {2, 2, 2}, ball);
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    SceneObject* hook = f.world.Create("Hook");
+    hook->transform().SetPosition({3, 4, 0});
+    auto* joint = hook->AddComponent<Joint>();
+    joint->connectedBody = &PhysicsFixture::Body(f.Ball("Swing", {3, 2, 0}, 0.2f));
+    joint->connectedAnchor = {3, 4, 0};
+    f.world.Create("Watcher")->AddComponent<LastLook>()->answers = &answers;
+    f.Step(50);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f) << "round " << round << ": the ball rests on the ground";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-19, 5, 3}, {0, -1, 0}, hit, 10)) << "round " << round;
+    EXPECT_NEAR(hit.point.y, 1, 1e-3f);
+    f.world.engine().SwapScene(std::make_unique<Scene>());
+  }
+  EXPECT_EQ(answers, 2) << "asked once per ending scene";
+}
+
+// Bullet's allocations, counted while a level's physics lives and ends: nothing is left.
+long g_bulletBlocks = 0;
+void* CountedAlloc(size_t size) {
+  ++g_bulletBlocks;
+  return std::malloc(size);
+}
+void CountedFree(void* p) {
+  --g_bulletBlocks;
+  std::free(p);
+}
+
+TEST(QueryTest, AnEndingSceneFreesEverythingBulletHeld) {
+  g_bulletBlocks = 0;
+  btAlignedAllocSetCustom(CountedAlloc, CountedFree);
+  {
+    PhysicsFixture f;
+    f.Ground();
+    for (int i = 0; i < 300; ++i) f.Box("Post", {static_cast<float>(i % 20) * 2 - 19, 0.5f, static_cast<float>(i / 20) * 2 + 3}, {1, 1, 1});
+    SceneObject* ball = f.Ball("Ball", {0, 2, 0});
+    f.Box("Zone", {0, 0, 0}, {2, 2, 2}, ball)->GetComponent<BoxCollider>()->isTrigger = true;
+    f.Step(30);
+    EXPECT_GT(g_bulletBlocks, 300);
+    f.world.engine().SwapScene(std::make_unique<Scene>());
+  }
+  btAlignedAllocSetCustom(nullptr, nullptr);
+  EXPECT_EQ(g_bulletBlocks, 0);
 }
 
 TEST(QueryTest, RaycastIgnoresTriggersUnlessAsked) {
