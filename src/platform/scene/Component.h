@@ -85,11 +85,15 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class Scene;
+  void RefreshLive();  // after enabled_, owner_ or the owner's activity changed
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
   bool activeCalled_ = false;  // OnActivate delivered and not yet matched by OnDeactivate
+  // Enabled and on an object active in the scene, kept here so that the per-frame walks
+  // read only the component (see RefreshLive).
+  bool live_ = false;
   uint8_t callbacks_ = CallbackBit::kAll;
 };
 
