@@ -28,14 +28,19 @@ void Scene::TearDown() {
   for (auto& e : routines_) e.dead = true;
   for (auto& root : roots_) DeactivateTree(*root, true);
   // Destruction callbacks first, while every object still exists, then free the objects.
-  std::vector<Component*> all;
-  for (const auto& root : roots_) AppendTree(*root, all);
+  // The scene order already lists every component (once brought up to date with what
+  // the deactivation callbacks added).
+  if (orderDirty_) RebuildOrder();
+  const std::vector<Component*> all = std::move(order_);
+  order_.clear();
+  orderDirty_ = true;
   for (Component* c : all)
     if (c->created_) c->OnDestroyed();
   routines_.clear();  // coroutine frames may refer to components: free them first
   delayedCalls_.clear();
   roots_.clear();
   systems_.clear();
+  systemTypes_.clear();
 }
 
 void Scene::SetIdentity(std::string name, int buildIndex) {

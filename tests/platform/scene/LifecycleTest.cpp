@@ -229,6 +229,29 @@ TEST_F(LifecycleTest, DestroyAndSceneEndDeactivateChildrenToo) {
   EXPECT_EQ(Calls(), (Strings{"q:deactivate", "d:deactivate", "q:destroyed", "d:destroyed"}));
 }
 
+// A component made by another's deactivation while the scene ends is destroyed with it.
+TEST_F(LifecycleTest, AComponentMadeWhileTheSceneEndsIsDestroyedToo) {
+  struct Heir : Recorder {
+    void OnDeactivate() override {
+      Recorder::OnDeactivate();
+      if (made) return;
+      made = true;
+      gameObject().AddComponent<Recorder>()->label = "late";
+    }
+    bool made = false;
+    static void Describe(ComponentType<Heir>&) {}
+  };
+  world.Frames(1);  // the scene order is up to date
+  world.Create("H")->AddComponent<Heir>()->label = "h";
+  Add("Q", "q");
+  world.Frames(1);
+  Calls().clear();
+  world.scene().TearDown();
+  // (Labelled after its creation; deactivated with the rest of its object.)
+  EXPECT_EQ(Calls(), (Strings{"h:deactivate", "r:create", "r:activate", "late:deactivate", "q:deactivate",
+                              "h:destroyed", "late:destroyed", "q:destroyed"}));
+}
+
 bool g_sawItselfCurrent = false;
 struct Witness : Component {
   void OnDestroyed() override { g_sawItselfCurrent = &Engine::Current().scene() == &scene(); }
