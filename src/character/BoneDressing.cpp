@@ -15,7 +15,7 @@ void AddPiece(sky::SceneObject* boneObject, sky::HumanBone bone, sky::PrimitiveT
               const sky::Vector3& size, const sky::Color& color, const sky::Quaternion& rotation) {
   if (!boneObject) return;
   sky::SceneObject* piece =
-      boneObject->scene().CreateObject(std::string(sky::HumanBoneName(bone)) + "Piece", boneObject);
+      boneObject->scene().CreateObject(std::string(sky::HumanBoneName(bone)) + kPieceSuffix, boneObject);
   piece->transform().SetLocalPosition(center);
   piece->transform().SetLocalRotation(rotation);
   piece->transform().SetLocalScale(size);

@@ -12,6 +12,9 @@ class SceneObject;
 
 namespace skyswing::BoneDressing {
 
+// The end of every piece's object name ("LeftHandPiece"), by which a model finds its dressing.
+inline constexpr const char* kPieceSuffix = "Piece";
+
 // A primitive on the bone object, placed in the bone's frame; nothing when the bone is missing.
 void AddPiece(sky::SceneObject* boneObject, sky::HumanBone bone, sky::PrimitiveType shape, const sky::Vector3& center,
               const sky::Vector3& size, const sky::Color& color,

@@ -1,6 +1,7 @@
 #include "character/CharacterComponents.h"
 
 #include "character/HeroModel.h"
+#include "character/HeroSuit.h"
 #include "character/InputHandler.h"
 #include "character/StateManager.h"
 #include "platform/scene/TypeInfo.h"
@@ -12,6 +13,7 @@ void RegisterCharacterComponents() {
   registry.Register<StateManager>("StateManager");
   registry.Register<InputHandler>("InputHandler");
   registry.Register<HeroModel>("HeroModel");
+  registry.Register<HeroSuit>("HeroSuit");
 }
 
 }  // namespace skyswing

@@ -6,6 +6,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
 #include <tuple>
+#include <vector>
 
 namespace skyswing {
 
@@ -37,6 +38,34 @@ sky::SceneObject* FindBelow(sky::SceneObject& o, std::string_view name) {
   return nullptr;
 }
 }  // namespace
+
+void HeroModel::Wear(const sky::Color& suit, const sky::Color& trim, const sky::Color& accent) {
+  suitColor = suit;
+  trimColor = trim;
+  accentColor = accent;
+  Undress();
+  Dress();
+}
+
+namespace {
+void CollectPieces(sky::SceneObject& o, std::vector<sky::SceneObject*>& pieces) {
+  for (const auto& child : o.children()) {
+    if (child->name().ends_with(BoneDressing::kPieceSuffix) && child->GetComponent<sky::MeshRenderer>())
+      pieces.push_back(child.get());
+    else
+      CollectPieces(*child, pieces);
+  }
+}
+}  // namespace
+
+void HeroModel::Undress() {
+  std::vector<sky::SceneObject*> pieces;
+  CollectPieces(gameObject(), pieces);
+  for (sky::SceneObject* piece : pieces) {
+    piece->GetComponent<sky::MeshRenderer>()->SetEnabled(false);
+    scene().Destroy(piece);
+  }
+}
 
 sky::SceneObject* HeroModel::Bone(HumanBone bone) const { return FindBelow(gameObject(), sky::HumanBoneName(bone)); }
 

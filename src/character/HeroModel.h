@@ -22,10 +22,15 @@ class HeroModel : public sky::Component {
 
   void OnCreate() override;
 
+  // Dresses the built model again in other colours (a suit of the showroom): the old
+  // pieces stop drawing at once and are removed at the end of the frame.
+  void Wear(const sky::Color& suit, const sky::Color& trim, const sky::Color& accent);
+
   static void Describe(sky::ComponentType<HeroModel>& t);
 
  private:
   void Dress();
+  void Undress();
   void AddLimb(sky::HumanBone bone, sky::HumanBone end, float thickness, const sky::Color& color);
   void AddPiece(sky::HumanBone bone, sky::PrimitiveType shape, const sky::Vector3& center, const sky::Vector3& size,
                 const sky::Color& color, const sky::Quaternion& rotation = sky::Quaternion::Identity());

@@ -1,5 +1,6 @@
 #include "frontend/MainMenu.h"
 
+#include "frontend/ExitDialog.h"
 #include "frontend/GameLinks.h"
 #include "frontend/Scenes.h"
 #include "platform/app/Application.h"
@@ -19,9 +20,18 @@ void MainMenu::OnFirstFrame() {
   sky::Advertising::Current().HideLargeBanner();
 }
 
+// Back opens the exit panel; back again, with the panel already up, closes it as its STAY
+// button does, so back always takes away what lies on top.
 void MainMenu::OnFrame() {
   if (sky::Application::Platform() != sky::RuntimePlatform::Android || !sky::Input::GetBackKeyDown()) return;
-  if (ExitDialog) ExitDialog->SetActive(true);
+  if (!ExitDialog) return;
+  if (!ExitDialog->activeSelf()) {
+    ExitDialog->SetActive(true);
+  } else if (auto* panel = ExitDialog->GetComponent<skyswing::ExitDialog>()) {
+    panel->Close();
+  } else {
+    ExitDialog->SetActive(false);
+  }
 }
 
 void MainMenu::PlayBtn() { sky::SceneManager::LoadScene(static_cast<int>(Scenes::BusSelection)); }

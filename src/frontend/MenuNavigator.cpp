@@ -23,6 +23,7 @@ std::vector<sky::Button*> MenuNavigator::Reachable() {
   for (const auto& entry : ui.Layout()) {
     auto* button = dynamic_cast<sky::Button*>(entry.widget.get());
     if (!button || !button->interactable || !entry.interactable || entry.rect.width <= 0) continue;
+    if (std::find(notFocused.begin(), notFocused.end(), button) != notFocused.end()) continue;
     if (ui.HitTest(Center(entry.rect)) == button) found.push_back(button);
   }
   return found;
@@ -102,7 +103,8 @@ void MenuNavigator::Describe(sky::ComponentType<MenuNavigator>& t) {
       .Field("submitButtons", &MenuNavigator::submitButtons)
       .Field("ringColor", &MenuNavigator::ringColor)
       .Field("ringWidth", &MenuNavigator::ringWidth)
-      .Field("onlyWhileFrozen", &MenuNavigator::onlyWhileFrozen);
+      .Field("onlyWhileFrozen", &MenuNavigator::onlyWhileFrozen)
+      .Field("notFocused", &MenuNavigator::notFocused);
 }
 
 }  // namespace skyswing

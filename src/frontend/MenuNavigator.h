@@ -26,6 +26,10 @@ class MenuNavigator : public sky::Widget {
   float ringWidth = 8;  // reference units
   // In a level the stick and A belong to the hero: navigate only while a panel freezes the game.
   bool onlyWhileFrozen = false;
+  // Buttons the focus never takes: a level's pause button, which means nothing while the
+  // game is frozen, and which Enter or A would otherwise press when a frozen game shows no
+  // panel (a tutorial message that asks for a jump).
+  std::vector<sky::Handle<sky::Button>> notFocused;
 
   MenuNavigator() { raycastTarget = false; }
   sky::PointerRole pointerRole() const override { return sky::PointerRole::None; }

@@ -3,14 +3,21 @@
 #include "missions/LevelManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/InterfaceGroup.h"
+#include "platform/ui/Minimap.h"
+#include "platform/scene/Scene.h"
 
 namespace skyswing {
 
 void HandleCutscene::OnActivate() {
   for (auto& object : toDeactivate)
     if (object) object->SetActive(false);
-  if (minimap)
-    if (auto* group = minimap->GetComponent<sky::InterfaceGroup>()) group->alpha = 0;
+  // A cut-scene placed from a level template cannot name the scene's minimap: it fades the
+  // scene's own then.
+  sky::SceneObject* map = minimap.get();
+  if (map == nullptr)
+    if (auto* found = scene().FindComponent<sky::Minimap>()) map = &found->gameObject();
+  if (map)
+    if (auto* group = map->GetComponent<sky::InterfaceGroup>()) group->alpha = 0;
   Invoke("End", kLength);
 }
 

@@ -81,8 +81,13 @@ void LevelManager::SpawnPlayer() {
     sky::Transform& player = PlayerMain->transform();
     if (index >= 0 && index < player.childCount())
       player.GetChild(index)->gameObject().SetActive(true);
+    else if (index < 0)
+      sky::Log::Warning("LevelManager: no suit chosen in this run (vehicle number {}, the showroom was not opened); "
+                        "no child of {} switched on, it keeps the look it was built with",
+                        BusSelection::vehcileNumber, PlayerMain->name());
     else
-      sky::Log::Warning("LevelManager: no suit {} under {}", BusSelection::vehcileNumber, PlayerMain->name());
+      sky::Log::Warning("LevelManager: no suit {} under {} ({} children)", BusSelection::vehcileNumber,
+                        PlayerMain->name(), player.childCount());
   }
   if (!level->SpawnPoint) return;
   sky::Transform& spawn = level->SpawnPoint->transform();

@@ -10,7 +10,9 @@
 #include "missions/LevelManager.h"
 #include "missions/PauseOnFocusLoss.h"
 #include "missions/SoundManager.h"
+#include "missions/MissionDialog.h"
 #include "missions/Soldier.h"
+#include "missions/TutorialControls.h"
 #include "missions/enablePrisoner.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -28,6 +30,8 @@ void RegisterMissionComponents() {
   registry.Register<Girl>("Girl");
   registry.Register<PauseOnFocusLoss>("PauseOnFocusLoss");
   registry.Register<Soldier>("Soldier");
+  registry.Register<TutorialControls>("TutorialControls");
+  registry.Register<MissionDialog>("MissionDialog");
 }
 
 }  // namespace skyswing

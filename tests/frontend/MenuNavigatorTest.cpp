@@ -113,6 +113,22 @@ TEST(MenuNavigatorTest, ButtonsThatCannotBePressedNeverTakeTheFocus) {
   EXPECT_TRUE(screen.clicks.empty());
 }
 
+TEST(MenuNavigatorTest, AButtonLeftOutOfTheFocusIsPassedOverAndNeverPressed) {
+  Screen screen;
+  screen.navigator->notFocused = {screen.buttons["Middle"]};
+  screen.Frames(1);
+  screen.Key("Horizontal", 1);
+  EXPECT_NE(screen.Focused(), "Middle") << "not even as the first focus";
+  screen.Key("Horizontal", -1);
+  screen.Key("Horizontal", 1);
+  EXPECT_EQ(screen.Focused(), "Right") << "from the left, past the middle";
+  // With only left-out buttons on screen, Enter presses nothing.
+  screen.navigator->notFocused = {screen.buttons["Top"], screen.buttons["Left"], screen.buttons["Middle"],
+                                  screen.buttons["Right"]};
+  screen.Enter();
+  EXPECT_TRUE(screen.clicks.empty());
+}
+
 // A pad press as SDL reports it: down in one frame, up in the next.
 void Pad(sky::test::EngineFixture& world, SDL_GameControllerButton button) {
   SDL_Event e{};

@@ -59,6 +59,18 @@ TEST_F(MenuTest, TheBackKeyOnlyShowsTheExitPanelOnAndroid) {
   }
 }
 
+TEST_F(MenuTest, OnAndroidBackAgainClosesTheExitPanelAndAThirdOpensItAgain) {
+  Menu world;
+  sky::Application::SetPlatform(sky::RuntimePlatform::Android);
+  world.Frames(1);
+  for (const bool shown : {true, false, true}) {
+    world.PressBack();
+    EXPECT_EQ(world.exitPanel->activeSelf(), shown);
+  }
+  EXPECT_EQ(world.sceneIndex(), 1);
+  sky::Application::SetPlatform(sky::RuntimePlatform::Editor);
+}
+
 TEST_F(MenuTest, PlayOpensTheShowroomAndExitQuits) {
   Menu world;
   world.Frames(1);

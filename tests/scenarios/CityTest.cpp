@@ -40,8 +40,10 @@ class CityTest : public ::testing::Test {
     o.width = 320;  // small frames: the walk is what is checked
     o.height = 240;
     const std::string at = fmt::format("[{}, {}, {}]", start.x, start.y, start.z);
+    // The city alone, without its levels: no briefing freezes the walk, no spawn point moves the hero.
     o.assignments = {{"Hero/Transform.position", at},
-                     {"CameraRig/Transform.position", fmt::format("[{}, {}, {}]", start.x, start.y + 1.6f, start.z)}};
+                     {"CameraRig/Transform.position", fmt::format("[{}, {}, {}]", start.x, start.y + 1.6f, start.z)},
+                     {"GameController/LevelManager.Levels", "[]"}};
     return skyswing::test::RunHeadless(o).dump;
   }
   static Vector3 End(const sky::Json& dump) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameStartup.h"
+#include "PlayedGame.h"
 #include "TempDir.h"
 #include "frontend/BusSelection.h"
 #include "frontend/ConsentScript.h"
@@ -27,63 +28,9 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr const char* kConsentPanel = "Start Screen/Consent/Consent Dialog";
 
-// One run of the game on a data folder that outlives it.
-class Game {
- public:
-  explicit Game(const std::string& dataDir) {
-    sky::Preferences::DiscardInstance();
-    sky::SettingsStore::CloseInstance();
-    skyswing::GameManager::Instance() = skyswing::GameManager{};
-    EXPECT_TRUE(skyswing::LoadProject());
-    sky::Content::SetRoot(SKY_TEST_CONTENT_DIR);
-    skyswing::RegisterAllComponents();
-    sky::RunnerOptions o;
-    o.headless = true;
-    o.dataDir = dataDir;
-    skyswing::ApplyPlatformOptions(o);
-    EXPECT_TRUE(engine.scenes().LoadBuildList("scenes/build.json"));
-    sky::Status modules = skyswing::AddEngineModules(engine, o);
-    EXPECT_TRUE(modules) << modules.error();
-    engine.scenes().SetDeterministic(true);
-    EXPECT_TRUE(engine.scenes().LoadNow(0));
-  }
-  ~Game() {
-    sky::Preferences::DiscardInstance();
-    sky::SettingsStore::CloseInstance();
-    sky::Application::ResetPersistentDataPath();
-  }
-  void RunFor(float seconds) {
-    for (long i = std::lround(seconds / kFrame); i > 0; --i) engine.RunFrame(kFrame);
-  }
-  // The object at a path from a root, hidden ones included.
-  sky::SceneObject* Object(const std::string& path) {
-    const size_t slash = path.find('/');
-    const std::string root = path.substr(0, slash);
-    sky::SceneObject* o = nullptr;
-    for (const auto& r : engine.scene().roots())
-      if (r->name() == root) {
-        sky::Transform* t = slash == std::string::npos ? &r->transform() : r->transform().Find(path.substr(slash + 1));
-        o = t ? &t->gameObject() : nullptr;
-      }
-    EXPECT_NE(o, nullptr) << path << " in " << engine.scene().name();
-    return o;
-  }
-  void Click(const std::string& path) {
-    sky::SceneObject* o = Object(path);
-    ASSERT_NE(o, nullptr);
-    auto* button = o->GetComponent<sky::Button>();
-    ASSERT_NE(button, nullptr) << path;
-    ASSERT_TRUE(o->activeInHierarchy() && button->interactable) << path << " cannot be pressed";
-    button->Click();
-    RunFor(0.1f);
-  }
-  std::string Scene() { return engine.scene().name(); }
-
-  sky::Engine engine;
-};
+using Game = skyswing::test::PlayedGame;
 
 class FrontEndTest : public ::testing::Test {
  protected:
