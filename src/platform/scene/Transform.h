@@ -102,9 +102,10 @@ class Transform {
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
-  // A stale transform's descendants are all stale too, so marking stops at a stale one.
-  mutable bool dirty_ = true;
   mutable WorldPose world_;
+  // A stale transform's descendants are all stale too, so marking stops at a stale one.
+  // (Next to the world pose's stamp: a clean transform's changeStamp() reads one line.)
+  mutable bool dirty_ = true;
   uint32_t watchers_ = 0;
   size_t movedSlot_ = kNoSlot;  // its place in the scene's queue of moved watched transforms
 };
