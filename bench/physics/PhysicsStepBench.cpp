@@ -16,6 +16,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsConstants.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -291,6 +292,66 @@ void CitySideBySide(benchmark::State& state) {
   state.counters["statics"] = kCityStatics;
 }
 BENCHMARK(CitySideBySide)->ArgName("bodies")->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// ---- rays in a city ---------------------------------------------------------------
+
+// The foot rays of a street crowd: a block of 100 x 100 buildings (static boxes) on a
+// ground, 231 standing capsule bodies, and two short rays down at each one's feet,
+// starting inside its own capsule, as foot placement casts them every frame.
+constexpr int kCityBlocks = 100;
+constexpr float kCityPitch = 12;  // m between building centres
+constexpr int kWalkers = 231;
+
+Vector3 WalkerAt(int i) { return {(i % 16 - 8) * kCityPitch + kCityPitch / 2, 0, (i / 16 - 7) * kCityPitch + kCityPitch / 2}; }
+
+void BuildStreets(sky::Engine& engine) {
+  engine.SwapScene(std::make_unique<sky::Scene>());
+  sky::Scene& scene = engine.scene();
+  sky::SceneObject* ground = scene.CreateObject("Ground");
+  ground->transform().SetPosition({0, -0.5f, 0});
+  ground->AddComponent<sky::BoxCollider>()->size = {kCityBlocks * kCityPitch, 1, kCityBlocks * kCityPitch};
+  sky::SceneObject* city = scene.CreateObject("City");
+  const float half = kCityBlocks * kCityPitch / 2;
+  for (int i = 0; i < kCityBlocks * kCityBlocks; ++i) {
+    const float height = 6 + static_cast<float>((i * 7919) % 23);
+    sky::SceneObject* b = scene.CreateObject("Building", city);
+    b->transform().SetPosition({(i % kCityBlocks) * kCityPitch - half, height / 2, (i / kCityBlocks) * kCityPitch - half});
+    b->transform().SetLocalScale({7, height, 7});
+    b->AddComponent<sky::BoxCollider>();
+  }
+  for (int i = 0; i < kWalkers; ++i) {
+    sky::SceneObject* o = scene.CreateObject("Walker");
+    o->transform().SetPosition(WalkerAt(i));
+    auto* capsule = o->AddComponent<sky::CapsuleCollider>();
+    capsule->center = {0, 0.9f, 0};
+    capsule->height = 1.8f;
+    capsule->radius = 0.3f;
+    auto* body = o->AddComponent<sky::Rigidbody>();
+    body->mass = 70;
+    body->SetFreezeRotation(true);
+  }
+  for (int i = 0; i < 5; ++i) scene.System<sky::PhysicsWorld>().PhysicsStep(kDt);  // statics settle into the fixed tree
+}
+
+void CityFootRays(benchmark::State& state) {
+  sky::Layers::ResetToDefaults();
+  sky::Engine engine;
+  BuildStreets(engine);
+  int64_t hits = 0, rays = 0;
+  sky::RaycastHit hit;
+  for (auto _ : state) {
+    for (int i = 0; i < kWalkers; ++i) {
+      const Vector3 at = WalkerAt(i);
+      for (const float side : {-0.1f, 0.1f}) {
+        hits += sky::Physics::Raycast(at + Vector3(side, 0.55f, 0), {0, -1, 0}, hit, 1.0f);
+        ++rays;
+      }
+    }
+  }
+  state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(rays);
+  state.counters["ns/ray"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(CityFootRays)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

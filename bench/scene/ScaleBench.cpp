@@ -101,7 +101,7 @@ std::string LevelFile(int count) {
 bool LoadLevel(sky::Engine& engine, const std::string& file) {
   engine.SwapScene(std::make_unique<sky::Scene>());
   auto doc = sky::SceneFile::Read(file);
-  return doc && sky::SceneFile::Build(engine.scene(), *doc, file);
+  return doc && sky::SceneFile::Build(engine.scene(), std::move(*doc), file);
 }
 
 double Ms(std::chrono::steady_clock::time_point since) {

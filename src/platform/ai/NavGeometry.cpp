@@ -22,7 +22,7 @@ Vector3 RoundShapeSize(const Collider& c) {
   if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) return Vector3::One() * (2 * sphere->radius);
   if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
     Vector3 size = Vector3::One() * (2 * capsule->radius);
-    const float length = std::max(capsule->height, 2 * capsule->radius);
+    const float length = std::max(capsule->height.value(), 2 * capsule->radius);
     if (capsule->direction == 0) size.x = length;
     else if (capsule->direction == 2) size.z = length;
     else size.y = length;

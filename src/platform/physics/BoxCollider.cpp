@@ -11,6 +11,7 @@
 namespace sky {
 
 std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const Vector3& scale) const {
+  const Vector3& size = this->size;
   Vector3 half = Vector3::Scale(size, scale) * 0.5f;
   if (size.x < 0 || size.y < 0 || size.z < 0) {
     ReportBadField(*this, "size", "edge lengths must not be negative, got " + ToString(size) + "; using their absolute values");
@@ -23,7 +24,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const Vector3& scale)
   return box;
 }
 
-ShapeParams BoxCollider::shapeParams() const { return {{0, size.x, size.y, size.z, center.x, center.y, center.z}}; }
+ShapeParams BoxCollider::shapeParams() const { return {{0, size->x, size->y, size->z, center->x, center->y, center->z}}; }
 
 void BoxCollider::Describe(ComponentType<BoxCollider>& t) {
   DescribeCollider(t);

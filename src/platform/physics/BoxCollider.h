@@ -5,7 +5,7 @@ namespace sky {
 
 class BoxCollider : public Collider {
  public:
-  Vector3 size{1, 1, 1};  // m, full edge lengths in local units
+  ColliderField<Vector3> size{this, {1, 1, 1}};  // m, full edge lengths in local units
 
   std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
   ShapeParams shapeParams() const override;

@@ -44,7 +44,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const Vector3& sc
 }
 
 ShapeParams CapsuleCollider::shapeParams() const {
-  return {{2, radius, height, static_cast<float>(direction), center.x, center.y, center.z}};
+  return {{2, radius, height, static_cast<float>(direction), center->x, center->y, center->z}};
 }
 
 void CapsuleCollider::Describe(ComponentType<CapsuleCollider>& t) {

@@ -5,9 +5,9 @@ namespace sky {
 
 class CapsuleCollider : public Collider {
  public:
-  float radius = 0.5f;  // m, in local units
-  float height = 2;     // m, end to end including both caps, in local units
-  int direction = 1;    // the local axis the capsule lies along: 0 x, 1 y, 2 z
+  ColliderField<float> radius{this, 0.5f};  // m, in local units
+  ColliderField<float> height{this, 2};     // m, end to end including both caps, in local units
+  ColliderField<int> direction{this, 1};    // the local axis the capsule lies along: 0 x, 1 y, 2 z
 
   std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
   ShapeParams shapeParams() const override;

@@ -14,6 +14,10 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
+void OnColliderFieldWritten(Collider& collider) {
+  if (collider.world_) collider.world_->QueueFieldCheck(collider);
+}
+
 void Collider::OnActivate() { scene().System<PhysicsWorld>().AddCollider(*this); }
 
 void Collider::OnDeactivate() {

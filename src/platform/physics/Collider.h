@@ -2,13 +2,15 @@
 // Base of every collider. A collider belongs to the physics body on its object or on its
 // nearest ancestor with one; without a body it is static. A trigger volume reports
 // overlaps (enter, stay, leave) and has no physical response. Enable and disable it with
-// SetEnabled; disabling ends its contacts with a leave.
+// SetEnabled; disabling ends its contacts with a leave. The fields the shape is built from
+// are ColliderFields: writing one makes the world check this collider before its next step.
 #include <array>
 #include <cstdint>
 #include <memory>
 
 #include "platform/core/Math.h"
 #include "platform/core/SlotList.h"
+#include "platform/physics/ColliderField.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -16,6 +18,7 @@ class btCollisionShape;
 
 namespace sky {
 
+class PhysicsWorld;
 class Rigidbody;
 struct PhysicsEntry;
 
@@ -27,8 +30,8 @@ struct ShapeParams {
 
 class Collider : public Component {
  public:
-  Vector3 center;  // local offset of the shape from the object's origin, m
-  bool isTrigger = false;
+  ColliderField<Vector3> center{this, {}};  // local offset of the shape from the object's origin, m
+  ColliderField<bool> isTrigger{this, false};
 
   // The body this collider moves with: the one it was placed in by the world, else the
   // body on its object or nearest ancestor. None for a static collider.
@@ -43,6 +46,9 @@ class Collider : public Component {
   virtual std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const = 0;
   virtual ShapeParams shapeParams() const = 0;
   virtual bool canMove() const { return true; }  // false for shapes that only work static
+  // False for a type whose shape depends on fields that are not ColliderFields (a mesh's
+  // vertex lists): the world compares those colliders' fields every step.
+  virtual bool fieldsTracked() const { return true; }
 
  protected:
   template <class T>
@@ -52,12 +58,16 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend void OnColliderFieldWritten(Collider& collider);
+  PhysicsWorld* world_ = nullptr;  // the world it is registered with, none while not simulated
   PhysicsEntry* entry_ = nullptr;  // where the world placed it, none while not simulated
   uint64_t stamp_ = ~uint64_t{0};  // transform change stamp seen at the last sync
   ShapeParams builtParams_;
   Vector3 builtScale_;
   bool builtTrigger_ = false;
   size_t worldSlot_ = kNoSlot;  // its index in the world's collider list
+  size_t fieldCheckSlot_ = kNoSlot;  // its index in the world's list of colliders to check
+  size_t untrackedSlot_ = kNoSlot;   // its index in the world's list of colliders checked every step
 };
 
 }  // namespace sky

@@ -111,8 +111,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale
 }
 
 ShapeParams MeshCollider::shapeParams() const {
-  return {{3, static_cast<float>(primitive), static_cast<float>(vertices.size()), static_cast<float>(triangles.size()), center.x,
-           center.y, center.z, static_cast<float>(revision_)}};
+  return {{3, static_cast<float>(primitive), static_cast<float>(vertices.size()), static_cast<float>(triangles.size()), center->x,
+           center->y, center->z, static_cast<float>(revision_)}};
 }
 
 bool FieldCodec<MeshPrimitive>::Load(const Json& j, MeshPrimitive& v, LoadContext& c) {

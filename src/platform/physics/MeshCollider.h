@@ -36,6 +36,7 @@ class MeshCollider : public Collider {
   std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
   ShapeParams shapeParams() const override;
   bool canMove() const override { return false; }
+  bool fieldsTracked() const override { return false; }  // the vertex lists are plain vectors
   static void Describe(ComponentType<MeshCollider>& t);
 
   static void PrimitiveMesh(MeshPrimitive p, std::vector<Vector3>& outVertices, std::vector<int>& outTriangles);

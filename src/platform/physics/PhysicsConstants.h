@@ -22,6 +22,7 @@ inline constexpr float kBoxMargin = 0.04f;       // m; Bullet's default convex m
 inline constexpr float kSleepLinear = 0.1f;   // m/s
 inline constexpr float kSleepAngular = 0.1f;  // rad/s
 inline constexpr size_t kTreeRebuildCount = 256;  // objects added or rebuilt in one sync after which the bounds tree is sorted whole
+inline constexpr unsigned kBuildOrderSeed = 1;    // of the shuffled order in which such a batch enters Bullet
 inline constexpr float kJointErp = 0.5f;         // share of a joint's length error removed per step
 inline constexpr float kCcdShare = 0.8f;         // swept sphere radius as a share of the body's smallest half extent
 

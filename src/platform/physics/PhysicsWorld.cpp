@@ -5,6 +5,8 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include <algorithm>
+#include <random>
+#include <typeinfo>
 #include <fmt/format.h>
 
 #include "platform/physics/BulletConvert.h"
@@ -42,6 +44,25 @@ int DepthOf(const SceneObject& o) {
 
 bool IsZero(const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
+// What a component is to the physics world, told by its dynamic type and worked out once
+// per type: the step looks at every component of every moved object, and a cast per
+// component was a large share of the step with a crowd.
+enum class Role : uint8_t { None, Collider, Body };
+
+Role RoleOf(const Component& c) {
+  struct Known {
+    const std::type_info* type;
+    Role role;
+  };
+  thread_local std::vector<Known> known;
+  const std::type_info* type = &typeid(c);
+  for (const Known& k : known)
+    if (k.type == type) return k.role;
+  const Role role = dynamic_cast<const Collider*>(&c) ? Role::Collider : dynamic_cast<const Rigidbody*>(&c) ? Role::Body : Role::None;
+  known.push_back({type, role});
+  return role;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), native_(std::make_unique<Native>()) {}
@@ -49,9 +70,9 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), native_(std::make
 PhysicsWorld::~PhysicsWorld() {
   // The scene's components are gone by now: release the Bullet side only.
   for (JointRecord& r : joints_)
-    if (r.constraint) native_->world.removeConstraint(r.constraint.get());
+    if (r.constraint) native_->world->removeConstraint(r.constraint.get());
   for (const auto& e : entries_)
-    if (e->inWorld) native_->world.removeCollisionObject(e->native.get());
+    if (e->inWorld) RemoveFromBullet(*e);
 }
 
 // ---- registration ----------------------------------------------------------------
@@ -84,10 +105,7 @@ PhysicsEntry& PhysicsWorld::NewEntry(int kind, SceneObject& object, Rigidbody* b
 }
 
 void PhysicsWorld::DestroyEntry(PhysicsEntry& e) {
-  if (e.inWorld) {
-    if (btRigidBody* rb = e.rigid()) native_->world.removeRigidBody(rb);
-    else native_->world.removeCollisionObject(e.native.get());
-  }
+  if (e.inWorld) RemoveFromBullet(e);
   if (e.isBody() && e.body) e.body->native_ = nullptr;
   for (Collider* c : e.colliders)
     if (c->entry_ == &e) c->entry_ = nullptr;
@@ -116,6 +134,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
   PhysicsEntry* e = EntryOfBody(body);
   if (!e) return;
+  if (scene().tearingDown()) ReleaseBulletForTeardown();
   for (JointRecord& r : joints_)
     if (r.entry == e) DropJoint(r);
   std::vector<Collider*> homeless = e->colliders;
@@ -129,17 +148,56 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 void PhysicsWorld::AddCollider(Collider& c) {
   if (c.entry_) return;
   colliders_.Add(&c);
+  c.world_ = this;
+  if (!c.fieldsTracked()) untracked_.Add(&c);
   c.transform().Watch();
   Place(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
   if (!c.entry_) return;
+  if (scene().tearingDown()) ReleaseBulletForTeardown();
   Unplace(c);
   colliders_.Remove(&c);
+  fieldChecks_.Remove(&c);
+  untracked_.Remove(&c);
+  c.world_ = nullptr;
   c.transform().Unwatch();
   contacts_.Forget(c);
 }
+
+// The scene is ending and every collider is about to leave one by one: taking each out of
+// Bullet's trees and pair cache in turn cost more than the rest of a large level's teardown.
+// The bodies (few) leave the world as usual; the statics and trigger volumes are let go with
+// the whole Bullet world, whose trees and pairs are freed at once, and the world goes on
+// empty for whatever the ending scene still asks of it.
+void PhysicsWorld::ReleaseBulletForTeardown() {
+  if (releasedForTeardown_) return;
+  releasedForTeardown_ = true;
+  for (JointRecord& r : joints_) DropJoint(r);
+  std::vector<btBroadphaseProxy*> proxies;
+  for (const auto& e : entries_) {
+    if (!e->inWorld) continue;
+    e->inWorld = false;
+    if (btRigidBody* rb = e->rigid()) {
+      native_->world->removeRigidBody(rb);
+      continue;
+    }
+    proxies.push_back(e->native->getBroadphaseHandle());
+    e->native->setBroadphaseHandle(nullptr);
+  }
+  // The pairs' contact algorithms and manifolds belong to the dispatcher, which stays.
+  btOverlappingPairCache& pairs = *native_->broadphase->getOverlappingPairCache();
+  btBroadphasePairArray& all = pairs.getOverlappingPairArray();
+  for (int i = 0; i < all.size(); ++i) pairs.cleanOverlappingPair(all[i], &native_->dispatcher);
+  native_->world->ForgetFixedObjects();
+  native_->MakeWorld();
+  // Bullet's broadphase allocates each proxy with btAlignedAlloc and frees it in
+  // destroyProxy, which these never went through.
+  for (btBroadphaseProxy* proxy : proxies) btAlignedFree(proxy);
+}
+
+void PhysicsWorld::QueueFieldCheck(Collider& c) { fieldChecks_.Add(&c); }
 
 void PhysicsWorld::AddJoint(Joint& joint) {
   JointRecord r;
@@ -170,7 +228,7 @@ void PhysicsWorld::OnObjectDestroyed(SceneObject& object) {
 Rigidbody* PhysicsWorld::OwnerBodyOf(const Collider& c) const {
   for (const SceneObject* o = &c.gameObject(); o; o = o->parent())
     for (const auto& comp : o->components())
-      if (auto* body = dynamic_cast<Rigidbody*>(comp.get()); body && body->native_) return body;
+      if (RoleOf(*comp) == Role::Body && static_cast<Rigidbody*>(comp.get())->native_) return static_cast<Rigidbody*>(comp.get());
   return nullptr;
 }
 
@@ -216,7 +274,9 @@ void PhysicsWorld::SyncTransforms() { SyncScene(); }
 void PhysicsWorld::SyncScene() {
   // Lists may change under the walks (a collider placed again makes and drops entries):
   // walk by index.
-  for (size_t i = 0; i < colliders_.size(); ++i) CheckColliderFields(*colliders_[i]);
+  for (size_t i = 0; i < fieldChecks_.size(); ++i) CheckColliderFields(*fieldChecks_[i]);
+  fieldChecks_.Clear();
+  for (size_t i = 0; i < untracked_.size(); ++i) CheckColliderFields(*untracked_[i]);
   for (size_t i = 0; i < bodies_.size(); ++i) {
     PhysicsEntry& e = *bodies_[i];
     if (e.shapeDirty) continue;  // settings and pose follow the new shape below
@@ -227,14 +287,24 @@ void PhysicsWorld::SyncScene() {
   for (size_t i = 0; i < moved.size(); ++i) SyncMovedObject(moved[i]->gameObject(), true);
   scene().ClearMovedTransforms();
   const size_t rebuilt = reshape_.size();
+  if (rebuilt >= PhysicsConstants::kTreeRebuildCount) {
+    // Bullet puts each new object into its bounds trees one insert at a time. In a level's
+    // own order (rows of buildings) that grows deep trees and every insert gets slower
+    // (seconds for 100,000 objects); in a shuffled order they stay shallow. The shapes are
+    // made in the level's order, which is the order they are freed in at its end. The seed
+    // is fixed, so a level builds the same way every run.
+    std::vector<PhysicsEntry*> batch = reshape_.items();
+    reshape_.Clear();
+    for (PhysicsEntry* e : batch) BuildShape(*e);
+    std::shuffle(batch.begin(), batch.end(), std::mt19937(PhysicsConstants::kBuildOrderSeed));
+    for (PhysicsEntry* e : batch) Enter(*e);
+  }
   while (!reshape_.empty()) {
     PhysicsEntry& e = *reshape_[reshape_.size() - 1];
     reshape_.Remove(&e);
-    BuildShape(e);
-    if (e.isBody()) PushBodySettings(e);
-    PushPose(e);
+    Rebuild(e);
   }
-  if (rebuilt >= PhysicsConstants::kTreeRebuildCount) native_->broadphase.optimize();
+  if (rebuilt >= PhysicsConstants::kTreeRebuildCount) native_->broadphase->optimize();
   for (JointRecord& r : joints_) SyncJoint(r);
   if (writeOrderDirty_) SortWriteOrder();
 }
@@ -244,11 +314,14 @@ void PhysicsWorld::SyncMovedObject(SceneObject& object, bool dynamicToo) {
   const auto& components = object.components();
   for (size_t i = 0; i < components.size(); ++i) {
     PhysicsEntry* e = nullptr;
-    if (auto* c = dynamic_cast<Collider*>(components[i].get()); c && c->entry_) {
-      if (dynamicToo) CheckColliderMove(*c);
-      e = c->entry_ && !c->entry_->isBody() ? c->entry_ : nullptr;
-    } else if (auto* b = dynamic_cast<Rigidbody*>(components[i].get())) {
-      e = EntryOfBody(*b);
+    const Role role = RoleOf(*components[i]);
+    if (role == Role::Collider) {
+      auto& c = static_cast<Collider&>(*components[i]);
+      if (!c.entry_) continue;
+      if (dynamicToo) CheckColliderMove(c);
+      e = c.entry_ && !c.entry_->isBody() ? c.entry_ : nullptr;
+    } else if (role == Role::Body) {
+      e = EntryOfBody(static_cast<Rigidbody&>(*components[i]));
     }
     if (!e || (!dynamicToo && e->isDynamic())) continue;
     if (e->layer != object.layer()) {
@@ -291,6 +364,17 @@ void PhysicsWorld::CheckColliderMove(Collider& c) {
   }
 }
 
+void PhysicsWorld::Rebuild(PhysicsEntry& e) {
+  BuildShape(e);
+  Enter(e);
+}
+
+void PhysicsWorld::Enter(PhysicsEntry& e) {
+  Readd(e);
+  if (e.isBody()) PushBodySettings(e);
+  PushPose(e);
+}
+
 void PhysicsWorld::BuildShape(PhysicsEntry& e) {
   e.shapeDirty = false;
   e.parts.clear();
@@ -321,7 +405,6 @@ void PhysicsWorld::BuildShape(PhysicsEntry& e) {
     e.native->forceActivationState(e.kind == Kind::Static ? ISLAND_SLEEPING : ACTIVE_TAG);
   }
   e.state.mass = -1;  // mass properties depend on the shape
-  Readd(e);
 }
 
 void PhysicsWorld::BuildBodyShape(PhysicsEntry& e) {
@@ -349,22 +432,23 @@ void PhysicsWorld::BuildBodyShape(PhysicsEntry& e) {
 }
 
 void PhysicsWorld::Readd(PhysicsEntry& e) {
-  btDiscreteDynamicsWorld& w = native_->world;
   // Placed before it is added: Bullet pairs a new object with everything its bounds
   // overlap at once, and a level's worth of objects all added at the origin would pair
   // with each other (quadratic), to be unpaired again when they are moved.
   const btTransform pose = WorldPose(*e.object);
   e.native->setWorldTransform(pose);
   e.native->setInterpolationWorldTransform(pose);
-  if (btRigidBody* rb = e.rigid()) {
-    if (e.inWorld) w.removeRigidBody(rb);
-    w.addRigidBody(rb, kAllGroups, kAllGroups);
-  } else {
-    if (e.inWorld) w.removeCollisionObject(e.native.get());
-    w.addCollisionObject(e.native.get(), kAllGroups, kAllGroups);
-  }
+  if (e.inWorld) RemoveFromBullet(e);
+  // Statics and trigger volumes are fixed objects: Bullet's per-step walks skip them.
+  if (btRigidBody* rb = e.rigid()) native_->world->addRigidBody(rb, kAllGroups, kAllGroups);
+  else native_->world->AddFixedObject(e.native.get(), kAllGroups, kAllGroups);
   e.inWorld = true;
   e.stamp = ~uint64_t{0};  // push the pose again
+}
+
+void PhysicsWorld::RemoveFromBullet(PhysicsEntry& e) {
+  if (btRigidBody* rb = e.rigid()) native_->world->removeRigidBody(rb);
+  else native_->world->RemoveFixedObject(e.native.get());
 }
 
 void PhysicsWorld::PushMassAndKind(PhysicsEntry& e) {
@@ -378,7 +462,7 @@ void PhysicsWorld::PushMassAndKind(PhysicsEntry& e) {
   const bool wasKinematic = e.state.kinematic;
   e.state.mass = b.mass;
   e.state.kinematic = b.isKinematic;
-  native_->world.removeRigidBody(&rb);
+  native_->world->removeRigidBody(&rb);
   if (b.isKinematic) {
     rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     rb.setMassProps(0, btVector3(0, 0, 0));
@@ -393,7 +477,7 @@ void PhysicsWorld::PushMassAndKind(PhysicsEntry& e) {
     if (wasKinematic) e.state.velocity = Vector3{1e30f, 0, 0};  // push the velocity field again
   }
   rb.updateInertiaTensor();
-  native_->world.addRigidBody(&rb, kAllGroups, kAllGroups);
+  native_->world->addRigidBody(&rb, kAllGroups, kAllGroups);
   e.state.gravity = !b.useGravity;  // addRigidBody reset the body's gravity
   writeOrderDirty_ = true;
 }
@@ -429,7 +513,7 @@ void PhysicsWorld::MarkShapeDirty(PhysicsEntry& e) {
 }
 
 void PhysicsWorld::PushPose(PhysicsEntry& e) {
-  if (e.shapeDirty) return;  // not in Bullet as it is: pushed when the shape is rebuilt
+  if (e.shapeDirty || !e.inWorld) return;  // not in Bullet as it is: pushed when the shape is rebuilt
   if (e.body && e.isBody()) {
     Rigidbody& b = *e.body;
     if (b.movePosition_) e.object->transform().SetPosition(*b.movePosition_);
@@ -449,7 +533,7 @@ void PhysicsWorld::PushPose(PhysicsEntry& e) {
     e.native->activate(true);
     if (DepthOf(*e.object) != e.depth) writeOrderDirty_ = true;  // reparented: parents are written first
   }
-  if (!e.isBody()) native_->world.updateSingleAabb(e.native.get());
+  if (!e.isBody()) native_->world->updateSingleAabb(e.native.get());
 }
 
 void PhysicsWorld::SyncJoint(JointRecord& r) {
@@ -467,7 +551,7 @@ void PhysicsWorld::SyncJoint(JointRecord& r) {
   const btScalar length = wanted > 0 ? wanted : (held - ToBt(j.connectedAnchor)).length();
   r.constraint = std::make_unique<DistanceConstraint>(rb, ToBt(j.anchor), ToBt(j.connectedAnchor), length, j.rope,
                                                       PhysicsConstants::kJointErp);
-  native_->world.addConstraint(r.constraint.get());
+  native_->world->addConstraint(r.constraint.get());
   r.entry = e;
   r.anchor = j.connectedAnchor;
   r.localPoint = j.anchor;
@@ -480,7 +564,7 @@ void PhysicsWorld::SyncJoint(JointRecord& r) {
 
 void PhysicsWorld::DropJoint(JointRecord& r) {
   if (!r.constraint) return;
-  native_->world.removeConstraint(r.constraint.get());
+  native_->world->removeConstraint(r.constraint.get());
   r.constraint.reset();
   if (r.entry) --r.entry->jointCount;
   r.entry = nullptr;
@@ -561,7 +645,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   SyncScene();
   ApplyConstantForces();
   for (PhysicsEntry* e : writeOrder_) ApplyBodyInputs(*e, dt);
-  native_->world.stepSimulation(dt, 0, dt);
+  native_->world->stepSimulation(dt, 0, dt);
   contacts_.Collect(native_->dispatcher);
   for (PhysicsEntry* e : writeOrder_) WriteBack(*e, dt);
   FollowObjects();
@@ -572,9 +656,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 void PhysicsWorld::DrawDebug(const DebugLineSink& sink) {
   DebugLineCollector collector(sink);
-  native_->world.setDebugDrawer(&collector);
-  native_->world.debugDrawWorld();
-  native_->world.setDebugDrawer(nullptr);
+  native_->world->setDebugDrawer(&collector);
+  native_->world->debugDrawWorld();
+  native_->world->setDebugDrawer(nullptr);
   constexpr Color kJointColor{1, 1, 0};
   for (const JointRecord& r : joints_)
     if (r.constraint && r.entry)

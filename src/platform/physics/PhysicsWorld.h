@@ -6,8 +6,9 @@
 //   1. sync the scene into Bullet: colliders placed in their bodies (or static), shapes
 //      rebuilt when their fields or scale changed, objects moved by code pushed, body
 //      settings and velocities written by code pushed, joints (re)built. Moves are read
-//      from the scene's queue of moved watched transforms, so statics that stay put cost
-//      nothing; every collider's fields are compared, every body's settings.
+//      from the scene's queue of moved watched transforms and field changes from the
+//      world's queue of written colliders, so statics that stay put cost nothing; every
+//      body's settings are compared (and a mesh collider's vertex lists).
 //   2. constant forces, then pending forces, then drag: v ← v / (1 + drag·dt)
 //   3. one Bullet step of exactly dt
 //   4. contacts read from Bullet's manifolds
@@ -56,6 +57,8 @@ class PhysicsWorld : public SceneSystem {
   void RemoveJoint(Joint& joint);
   void AddConstantForce(ConstantForce& force);
   void RemoveConstantForce(ConstantForce& force);
+  // A registered collider's field was written: its fields are checked before the next step.
+  void QueueFieldCheck(Collider& collider);
 
   // Queries against the last synced state. Triggers are skipped unless asked for; a
   // ray that starts inside a collider does not report it.
@@ -98,9 +101,13 @@ class PhysicsWorld : public SceneSystem {
   void CheckColliderMove(Collider& c);
   void SyncMovedObject(SceneObject& object, bool dynamicToo);
   void MarkShapeDirty(PhysicsEntry& e);
+  void Rebuild(PhysicsEntry& e);  // BuildShape, then Enter
+  void Enter(PhysicsEntry& e);    // into Bullet with its settings and pose
   void BuildShape(PhysicsEntry& e);
   void BuildBodyShape(PhysicsEntry& e);
   void Readd(PhysicsEntry& e);
+  void RemoveFromBullet(PhysicsEntry& e);
+  void ReleaseBulletForTeardown();
   void PushBodySettings(PhysicsEntry& e);
   void PushMassAndKind(PhysicsEntry& e);
   void PushPose(PhysicsEntry& e);
@@ -120,7 +127,10 @@ class PhysicsWorld : public SceneSystem {
   SlotList<PhysicsEntry, &PhysicsEntry::reshapeSlot> reshape_;    // entries whose shape is to be rebuilt
   std::vector<PhysicsEntry*> writeOrder_;  // dynamic-capable bodies, parents first
   bool writeOrderDirty_ = true;
+  bool releasedForTeardown_ = false;  // the scene is ending and Bullet's objects were let go at once
   SlotList<Collider, &Collider::worldSlot_> colliders_;
+  SlotList<Collider, &Collider::fieldCheckSlot_> fieldChecks_;  // colliders whose fields were written
+  SlotList<Collider, &Collider::untrackedSlot_> untracked_;     // colliders whose fields are compared every step
   std::vector<JointRecord> joints_;
   std::vector<ConstantForce*> constantForces_;
   ContactTracker contacts_;

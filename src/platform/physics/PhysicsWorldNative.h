@@ -1,8 +1,11 @@
 #pragma once
 // The Bullet objects behind a PhysicsWorld (private to the physics layer).
+#include <memory>
+
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PhysicsConstants.h"
 #include "platform/physics/PhysicsDispatcher.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -12,20 +15,27 @@ namespace sky {
 struct PhysicsWorld::Native {
   btDefaultCollisionConfiguration configuration;
   PhysicsDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PhysicsPairFilter pairFilter;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<DynamicsWorld> world;  // goes before the broadphase it uses
 
-  Native() {
-    world.setGravity(ToBt(PhysicsConstants::kGravity));
+  Native() { MakeWorld(); }
+  ~Native() { world.reset(); }
+
+  // A new, empty broadphase and world (the old ones, if any, must be empty or let go).
+  void MakeWorld() {
+    world.reset();
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    world = std::make_unique<DynamicsWorld>(&dispatcher, broadphase.get(), &solver, &configuration);
+    world->setGravity(ToBt(PhysicsConstants::kGravity));
     // Bullet refreshes the bounds of awake objects only; the world refreshes a static or a
     // sleeping body's bounds itself when it is moved.
-    world.setForceUpdateAllAabbs(false);
+    world->setForceUpdateAllAabbs(false);
     // Bullet re-sorts 1 % of the statics' tree every step, a cost that grows with the
     // level; the world sorts that tree whole after adding many objects instead.
-    broadphase.m_fupdates = 0;
-    world.getPairCache()->setOverlapFilterCallback(&pairFilter);
+    broadphase->m_fupdates = 0;
+    world->getPairCache()->setOverlapFilterCallback(&pairFilter);
   }
 };
 

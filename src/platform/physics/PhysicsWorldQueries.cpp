@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsEntry.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PhysicsWorldNative.h"
+#include "platform/physics/ShapeRay.h"
 #include "platform/scene/SceneObject.h"
 
 namespace sky {
@@ -50,6 +51,71 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
   btVector3 normal{0, 0, 0};
 };
 
+// The broadphase walk of a ray: Bullet's own (btCollisionWorld::rayTest), with the exact
+// tests of ShapeRay for boxes, spheres and capsules (alone or as parts of a compound) and
+// Bullet's test for every other shape.
+struct RayWalk : btBroadphaseRayCallback {
+  RayWalk(const btVector3& from, const btVector3& to, NearestRay& r) : from(from), to(to), ray(r) {
+    const btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (ray.m_closestHitFraction == 0) return false;  // nothing can be nearer
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (ray.needsCollision(object->getBroadphaseHandle())) Test(*object);
+    return true;
+  }
+
+  void Test(btCollisionObject& object) {
+    const btCollisionShape& shape = *object.getCollisionShape();
+    const btTransform& pose = object.getWorldTransform();
+    if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+      ShapeRayHit hit;
+      const ShapeRayResult r = RayTestShape(shape, pose, from, to, hit);
+      if (r == ShapeRayResult::Hit) Report(object, nullptr, hit);
+      if (r != ShapeRayResult::NotExact) return;
+    } else if (TestParts(object, static_cast<const btCompoundShape&>(shape), pose)) {
+      return;
+    }
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to), &object,
+                                    object.getCollisionShape(), pose, ray);
+  }
+
+  // False, having reported nothing, when a part is not a shape tested exactly.
+  bool TestParts(btCollisionObject& object, const btCompoundShape& compound, const btTransform& pose) {
+    const int count = compound.getNumChildShapes();
+    for (int i = 0; i < count; ++i)
+      if (!IsExact(*compound.getChildShape(i))) return false;
+    for (int i = 0; i < count; ++i) {
+      ShapeRayHit hit;
+      if (RayTestShape(*compound.getChildShape(i), pose * compound.getChildTransform(i), from, to, hit) == ShapeRayResult::Hit) {
+        btCollisionWorld::LocalShapeInfo part{-1, i};
+        Report(object, &part, hit);
+      }
+    }
+    return true;
+  }
+
+  static bool IsExact(const btCollisionShape& s) {
+    const int type = s.getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+  }
+
+  void Report(btCollisionObject& object, btCollisionWorld::LocalShapeInfo* part, const ShapeRayHit& hit) {
+    if (hit.fraction >= ray.m_closestHitFraction) return;
+    btCollisionWorld::LocalRayResult result(&object, part, hit.normal, hit.fraction);
+    ray.addSingleResult(result, true);
+  }
+
+  btVector3 from, to;
+  NearestRay& ray;
+};
+
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   OverlapCollector(const btCollisionObject& q, LayerMask m, bool t) : query(q), mask(m), triggers(t) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryMayReport(proxy, triggers); }
@@ -77,7 +143,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   if (dir.SqrMagnitude() == 0 || !(length > 0)) return false;
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   NearestRay ray(mask, hitTriggers);
-  native_->world.rayTest(from, to, ray);
+  RayWalk walk(from, to, ray);
+  native_->broadphase->rayTest(from, to, walk);
   if (!ray.collider) return false;
   hit.point = FromBt(from.lerp(to, ray.m_closestHitFraction));
   hit.normal = FromBt(ray.normal.normalized());
@@ -99,7 +166,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
   query.setCollisionShape(&sphere);
   query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   OverlapCollector collector(query, mask, includeTriggers);
-  native_->world.contactTest(&query, collector);
+  native_->world->contactTest(&query, collector);
   return collector.found;
 }
 

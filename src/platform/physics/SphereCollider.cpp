@@ -20,7 +20,7 @@ std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const Vector3& sca
   return std::make_unique<btSphereShape>(std::max(r * s, PhysicsConstants::kMinExtent));
 }
 
-ShapeParams SphereCollider::shapeParams() const { return {{1, radius, 0, 0, center.x, center.y, center.z}}; }
+ShapeParams SphereCollider::shapeParams() const { return {{1, radius, 0, 0, center->x, center->y, center->z}}; }
 
 void SphereCollider::Describe(ComponentType<SphereCollider>& t) {
   DescribeCollider(t);

@@ -5,7 +5,7 @@ namespace sky {
 
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;  // m, in local units; the largest axis of the scale applies
+  ColliderField<float> radius{this, 0.5f};  // m, in local units; the largest axis of the scale applies
 
   std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
   ShapeParams shapeParams() const override;

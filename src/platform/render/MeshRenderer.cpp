@@ -12,7 +12,6 @@ void MeshRenderer::Describe(ComponentType<MeshRenderer>& t) {
 void MeshRenderer::OnActivate() { scene().System<Renderer>().Add(this); }
 
 void MeshRenderer::OnDeactivate() {
-  visible_ = false;
   if (auto* r = scene().FindSystem<Renderer>()) r->Remove(this);
 }
 

@@ -21,7 +21,8 @@ class MeshRenderer : public Component {
   std::string mesh;  // static mesh file, drawn when primitive is Mesh
   Material material;
 
-  bool isVisible() const { return visible_; }  // drawn in the last rendered frame
+  // Drawn in the last rendered frame.
+  bool isVisible() const { return drawnFrames_ && drawnFrame_ == *drawnFrames_; }
 
   void OnActivate() override;
   void OnDeactivate() override;
@@ -29,8 +30,10 @@ class MeshRenderer : public Component {
 
  private:
   friend class Renderer;
-  bool visible_ = false;
-  int64_t hiddenByGroupFrame_ = -1;  // the frame its character group was found off-screen
+  // Visibility is written only for what is drawn: the renderer's frame count it was
+  // last drawn at, against that count (while registered), so hidden ones cost nothing.
+  const int64_t* drawnFrames_ = nullptr;
+  int64_t drawnFrame_ = -1;
   size_t rendererSlot_ = kNoSlot;  // its place in the renderer's list
 };
 

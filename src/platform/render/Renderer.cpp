@@ -30,6 +30,7 @@ constexpr int kLitLocationColor = 7;
 constexpr int kLitLocationEmissive = 8;
 constexpr int kFloatsPerLineVertex = 7;  // position, rgba
 constexpr int kFloatsPerUvVertex = 9;    // position, rgba, uv
+constexpr size_t kCullPrefetchAhead = 16;  // mesh renderers
 
 void PushVertex(std::vector<float>& out, const Vector3& p, const Color& c) {
   out.insert(out.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
@@ -283,20 +284,66 @@ void Renderer::UpdateGroups(const Frustum& frustum) {
     }
     g->visible_ = frustum.Sees(g->boundsCenter_, g->boundsRadius_);
     if (!g->visible_) {
-      for (MeshRenderer* piece : PiecesOf(*g)) piece->hiddenByGroupFrame_ = frame_;
+      for (MeshRenderer* piece : PiecesOf(*g))
+        if (meshes_.Contains(piece)) meshCulls_[piece->rendererSlot_].hiddenByGroupFrame = frame_;
     }
   }
 }
 
+void Renderer::Add(MeshRenderer* c) {
+  if (meshes_.Contains(c)) return;
+  meshes_.Add(c);
+  meshCulls_.push_back(MeshCull{&c->transform(), nullptr, 0, {}, 0, -1});
+  c->drawnFrames_ = &drawnFrame_;
+  c->drawnFrame_ = -1;
+}
+
+void Renderer::Remove(MeshRenderer* c) {
+  if (!meshes_.Contains(c)) return;
+  // The same move as the list's own: the last one's entry fills the hole.
+  const size_t slot = c->rendererSlot_;
+  meshCulls_[slot] = meshCulls_.back();
+  meshCulls_.pop_back();
+  meshes_.Remove(c);
+  c->drawnFrames_ = nullptr;
+  c->drawnFrame_ = -1;
+}
+
+bool Renderer::CullSees(MeshCull& cull, const GpuMesh& mesh, const Frustum& frustum) {
+  const uint64_t stamp = cull.transform->changeStamp();
+  if (cull.mesh != &mesh || cull.stamp != stamp) {
+    const Matrix4 world = cull.transform->localToWorldMatrix();
+    cull.centre = world.MultiplyPoint(mesh.boundsCenter());
+    cull.radius = mesh.boundsRadius() * MaxScale(world);
+    cull.mesh = &mesh;
+    cull.stamp = stamp;
+  }
+  return frustum.Sees(cull.centre, cull.radius);
+}
+
 void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats& stats) {
   items_.clear();
-  for (MeshRenderer* r : meshes_) {
-    r->visible_ = false;
-    if (!r->enabled()) continue;
-    if (r->hiddenByGroupFrame_ == frame_) {
+  ++drawnFrame_;
+  const size_t count = meshes_.size();
+  for (size_t i = 0; i < count; ++i) {
+    // Renderers and transforms lie scattered in the heap: ask for the ones a few places
+    // ahead while this one is looked at (the renderer's fields read here, its mesh path
+    // included, and the transform's tail, where a clean pose's change stamp is read).
+    if (i + kCullPrefetchAhead < count && meshCulls_[i + kCullPrefetchAhead].hiddenByGroupFrame != frame_) {
+      const char* ahead = reinterpret_cast<const char*>(meshes_[i + kCullPrefetchAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(Component) + sizeof(std::string));
+      const char* pose = reinterpret_cast<const char*>(meshCulls_[i + kCullPrefetchAhead].transform);
+      __builtin_prefetch(pose + sizeof(Transform) - 2 * sizeof(uint64_t) - sizeof(size_t));
+      __builtin_prefetch(pose + sizeof(Transform) - 1);
+    }
+    MeshCull& cull = meshCulls_[i];
+    if (cull.hiddenByGroupFrame == frame_) {
       ++stats.meshesCulled;
       continue;
     }
+    MeshRenderer* r = meshes_[i];
+    if (!r->enabled()) continue;
     const GpuMesh* mesh = nullptr;
     if (r->primitive == PrimitiveType::Mesh) {
       if (!r->mesh.empty()) mesh = device.MeshFile(r->mesh, MeshContext(device, *r));
@@ -304,16 +351,15 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
       mesh = &device.Primitive(r->primitive);
     }
     if (!mesh || mesh->indexCount() == 0) continue;
-    const Matrix4 world = r->transform().localToWorldMatrix();
-    const Vector3 centre = world.MultiplyPoint(mesh->boundsCenter());
-    if (!view.frustum.Sees(centre, mesh->boundsRadius() * MaxScale(world))) {
+    if (!CullSees(cull, *mesh, view.frustum)) {
       ++stats.meshesCulled;
       continue;
     }
+    const Matrix4 world = cull.transform->localToWorldMatrix();
     unsigned texture = device.whiteTexture();
     if (!r->material.texture.empty())
       if (const Texture* t = device.TextureFile(r->material.texture, TextureContext(device, *r))) texture = t->id();
-    Item item{mesh, texture, r->material.transparent(), (centre - view.cameraPosition).SqrMagnitude(), {}};
+    Item item{mesh, texture, r->material.transparent(), (cull.centre - view.cameraPosition).SqrMagnitude(), {}};
     std::memcpy(item.instance.model, world.m, sizeof(world.m));
     const Color& c = r->material.color;
     const Color& e = r->material.emissive;
@@ -321,7 +367,7 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
     std::memcpy(item.instance.color, color, sizeof(color));
     std::memcpy(item.instance.emissive, emissive, sizeof(emissive));
     items_.push_back(item);
-    r->visible_ = true;
+    r->drawnFrame_ = drawnFrame_;
     ++stats.meshesDrawn;
   }
 }

@@ -41,8 +41,8 @@ class Renderer : public SceneSystem {
   // Registration, by the components while they are active. Meshes, character groups,
   // lines, particle effects and blob shadows are removed in O(1) (their order is not
   // kept); lights and settings keep theirs, as the first enabled one is used.
-  void Add(MeshRenderer* c) { meshes_.Add(c); }
-  void Remove(MeshRenderer* c) { meshes_.Remove(c); }
+  void Add(MeshRenderer* c);
+  void Remove(MeshRenderer* c);
   void Add(SkinnedMeshRenderer* c) { groups_.Add(c); }
   void Remove(SkinnedMeshRenderer* c) { groups_.Remove(c); }
   void Add(LineRenderer* c) { lines_.Add(c); }
@@ -104,7 +104,23 @@ class Renderer : public SceneSystem {
   void DrawShadowCasters(RenderDevice& device, const sky::Frustum& sunView, RenderStats& stats);
   void SetShadowUniforms(Shader& shader);
 
+  // What the frame's cull needs of each mesh renderer, at the renderer's index in meshes_,
+  // packed so that the walk over every renderer reads little: the world bounds are kept
+  // from the last frame and worked out again only when the transform's change stamp or
+  // the mesh has changed since.
+  struct MeshCull {
+    const Transform* transform;
+    const GpuMesh* mesh = nullptr;  // the mesh the bounds are of; none: not worked out yet
+    uint64_t stamp = 0;             // the transform's change stamp they were worked out at
+    Vector3 centre;
+    float radius = 0;
+    int64_t hiddenByGroupFrame = -1;  // the frame its character group was found off-screen
+  };
+  bool CullSees(MeshCull& cull, const GpuMesh& mesh, const Frustum& frustum);
+
   SlotList<MeshRenderer, &MeshRenderer::rendererSlot_> meshes_;
+  std::vector<MeshCull> meshCulls_;  // parallel to meshes_
+  int64_t drawnFrame_ = 0;           // counts the frames whose meshes were gathered
   SlotList<SkinnedMeshRenderer, &SkinnedMeshRenderer::rendererSlot_> groups_;
   SlotList<LineRenderer, &LineRenderer::rendererSlot_> lines_;
   SlotList<ParticleSystem, &ParticleSystem::rendererSlot_> particles_;

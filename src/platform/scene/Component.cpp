@@ -21,9 +21,12 @@ const std::string& Component::typeName() const {
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 
+void Component::RefreshLive() { live_ = enabled_ && owner_ && owner_->activeInHierarchy_; }
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  RefreshLive();
   Scene::NoteStructureChange();
   if (!owner_ || !owner_->activeInHierarchy() || owner_->scene().building()) return;
   if (enabled) {

@@ -2,6 +2,7 @@
 // Base of every component. The engine calls the virtual callbacks at the moments the
 // frame function documents; components on objects that are not active get none.
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -9,6 +10,7 @@
 #include "platform/scene/Object.h"
 #include "platform/scene/OperationArg.h"
 #include "platform/scene/Routine.h"
+#include "platform/scene/ScenePool.h"
 
 namespace sky {
 
@@ -23,6 +25,13 @@ class Component : public Object {
  public:
   Component() = default;
   ~Component() override;
+
+  // Components come from the scene pool (see ScenePool), by size; over-aligned types
+  // from the general allocator.
+  static void* operator new(size_t bytes) { return ScenePool::Allocate(bytes); }
+  static void operator delete(void* memory, size_t bytes) { ScenePool::Free(memory, bytes); }
+  static void* operator new(size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
+  static void operator delete(void* memory, size_t, std::align_val_t align) { ::operator delete(memory, align); }
 
   SceneObject& gameObject() const { return *owner_; }
   Transform& transform() const;
@@ -85,11 +94,15 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class Scene;
+  void RefreshLive();  // after enabled_, owner_ or the owner's activity changed
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
   bool activeCalled_ = false;  // OnActivate delivered and not yet matched by OnDeactivate
+  // Enabled and on an object active in the scene, kept here so that the per-frame walks
+  // read only the component (see RefreshLive).
+  bool live_ = false;
   uint8_t callbacks_ = CallbackBit::kAll;
 };
 

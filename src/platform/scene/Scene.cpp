@@ -11,6 +11,7 @@ namespace sky {
 
 namespace {
 uint64_t g_structureVersion = 0;
+constexpr size_t kPrefetchAhead = 8;  // components; enough to cover a memory load at a few ns a call
 }
 
 uint64_t Scene::structureVersion() { return g_structureVersion; }
@@ -27,14 +28,19 @@ void Scene::TearDown() {
   for (auto& e : routines_) e.dead = true;
   for (auto& root : roots_) DeactivateTree(*root, true);
   // Destruction callbacks first, while every object still exists, then free the objects.
-  std::vector<Component*> all;
-  for (const auto& root : roots_) AppendTree(*root, all);
+  // The scene order already lists every component (once brought up to date with what
+  // the deactivation callbacks added).
+  if (orderDirty_) RebuildOrder();
+  const std::vector<Component*> all = std::move(order_);
+  order_.clear();
+  orderDirty_ = true;
   for (Component* c : all)
     if (c->created_) c->OnDestroyed();
   routines_.clear();  // coroutine frames may refer to components: free them first
   delayedCalls_.clear();
   roots_.clear();
   systems_.clear();
+  systemTypes_.clear();
 }
 
 void Scene::SetIdentity(std::string name, int buildIndex) {
@@ -222,11 +228,15 @@ void Scene::ForEachOrdered(std::vector<Component*> Scene::*list, F&& fn) {
   if (orderDirty_) RebuildOrder();
   // Components added during the stage join the order at the next stage; nothing is freed
   // before the end of the frame, so the pointers stay valid.
+  // The components lie scattered in the heap: ask for the ones a few places ahead while
+  // this one is called, so that a large scene's walk does not wait on each in turn.
   const std::vector<Component*>& components = this->*list;
   const size_t count = components.size();
+  Component* const* items = components.data();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components[i];
-    if (c->enabled_ && c->owner_->activeInHierarchy_) fn(*c);
+    if (i + kPrefetchAhead < count) __builtin_prefetch(items[i + kPrefetchAhead]);
+    Component* c = items[i];
+    if (c->live_) fn(*c);
   }
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -164,7 +163,9 @@ class Scene {
   RoutineId nextRoutineId_ = 1;
   std::vector<PendingDestroy> destroyQueue_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
-  std::unordered_map<std::type_index, SceneSystem*> systemsByType_;
+  // The type of each system, in the order of systems_: a scene has a handful, and a
+  // scan of them is cheaper than hashing the type's name on every lookup.
+  std::vector<std::type_index> systemTypes_;
   bool tearingDown_ = false;
 };
 
@@ -188,15 +189,17 @@ T& Scene::System() {
   if (T* existing = FindSystem<T>()) return *existing;
   auto system = std::make_unique<T>(*this);
   T* raw = system.get();
-  systemsByType_[std::type_index(typeid(T))] = raw;
+  systemTypes_.emplace_back(typeid(T));
   systems_.push_back(std::move(system));
   return *raw;
 }
 
 template <class T>
 T* Scene::FindSystem() const {
-  auto it = systemsByType_.find(std::type_index(typeid(T)));
-  return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+  const std::type_index type(typeid(T));
+  for (size_t i = 0; i < systemTypes_.size(); ++i)
+    if (systemTypes_[i] == type) return static_cast<T*>(systems_[i].get());
+  return nullptr;
 }
 
 }  // namespace sky

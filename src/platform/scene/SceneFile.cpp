@@ -1,6 +1,7 @@
 #include "platform/scene/SceneFile.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -214,7 +215,10 @@ Result<Json> Read(const std::string& path) {
   return Parse(*text, path);
 }
 
-Status Build(Scene& scene, const Json& doc, const std::string& file) {
+namespace {
+
+// Builds the file's objects; `built` is told the index of each top-level entry once it is.
+Status BuildEntries(Scene& scene, const Json& doc, const std::string& file, const std::function<void(size_t)>& built) {
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     return Status::Fail(file + ": a scene file is an object with an \"objects\" array");
   Builder b(scene, file);
@@ -223,11 +227,13 @@ Status Build(Scene& scene, const Json& doc, const std::string& file) {
   const size_t firstNew = scene.roots().size();
   scene.BeginBuild();
   Status status;
-  for (const Json& entry : doc["objects"]) {
-    if (auto o = b.Object(entry, nullptr, ""); !o) {
+  const Json& entries = doc["objects"];
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (auto o = b.Object(entries[i], nullptr, ""); !o) {
       status = Status::Fail(o.error());
       break;
     }
+    if (built) built(i);
   }
   if (status) {
     for (const auto& root : scene.roots()) b.ctx.roots.push_back(root.get());
@@ -240,6 +246,17 @@ Status Build(Scene& scene, const Json& doc, const std::string& file) {
   }
   if (!wasBuilding) scene.EndBuild();
   return status;
+}
+
+}  // namespace
+
+Status Build(Scene& scene, const Json& doc, const std::string& file) { return BuildEntries(scene, doc, file, {}); }
+
+Status Build(Scene& scene, Json&& doc, const std::string& file) {
+  // Nothing built keeps a reference into the document (deferred references copy their
+  // paths), so an entry can go once its objects exist.
+  Json* entries = doc.is_object() && doc.contains("objects") ? &doc["objects"] : nullptr;
+  return BuildEntries(scene, doc, file, [entries](size_t i) { (*entries)[i] = nullptr; });
 }
 
 Result<SceneObject*> BuildObject(Scene& scene, const Json& object, SceneObject* parent, const std::string& file,

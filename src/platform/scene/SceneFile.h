@@ -34,6 +34,9 @@ Result<Json> Read(const std::string& path);  // read and parse a file under cont
 // Builds every object of a parsed scene file into the scene, then gives the components
 // their creation callbacks. On an error nothing of the file stays in the scene.
 Status Build(Scene& scene, const Json& doc, const std::string& file);
+// The same, consuming the document: each top-level entry is freed as soon as it is built,
+// while its memory is still in cache, instead of the whole tree at the end.
+Status Build(Scene& scene, Json&& doc, const std::string& file);
 
 // Where an object description comes from: a file (a template's root), or a copy of live
 // objects, the one source whose references may name objects outside it by id.

@@ -62,11 +62,11 @@ Result<SceneManager::Target> SceneManager::Resolve(std::string_view nameOrPath) 
   return Target{name, file, -1};
 }
 
-Status SceneManager::Replace(const Target& target, const Json& doc) {
+Status SceneManager::Replace(const Target& target, Json&& doc) {
   auto scene = std::make_unique<Scene>(target.name, target.buildIndex);
   scene->SetFile(target.file);
   scene->BeginBuild();  // creation callbacks wait until the old scene is gone
-  if (Status s = SceneFile::Build(*scene, doc, target.file); !s) return s;
+  if (Status s = SceneFile::Build(*scene, std::move(doc), target.file); !s) return s;
   engine_.SwapScene(std::move(scene));
   engine_.scene().EndBuild();
   Log::Info("scene '{}' loaded", target.name);
@@ -78,7 +78,7 @@ Status SceneManager::LoadNow(std::string_view nameOrPath) {
   if (!target) return Status::Fail(target.error());
   auto doc = SceneFile::Read(target->file);
   if (!doc) return Status::Fail(doc.error());
-  return Replace(*target, *doc);
+  return Replace(*target, std::move(*doc));
 }
 
 Status SceneManager::LoadNow(int buildIndex) {
@@ -86,7 +86,7 @@ Status SceneManager::LoadNow(int buildIndex) {
   if (!target) return Status::Fail(target.error());
   auto doc = SceneFile::Read(target->file);
   if (!doc) return Status::Fail(doc.error());
-  return Replace(*target, *doc);
+  return Replace(*target, std::move(*doc));
 }
 
 void SceneManager::RequestLoad(int buildIndex) {
@@ -141,7 +141,7 @@ void SceneManager::ProcessPending() {
     std::unique_ptr<AsyncLoad> load = std::move(async_);
     if (load->worker.joinable()) load->worker.join();
     if (!*load->parsed) Log::Error("background scene load failed: {}", load->parsed->error());
-    else if (Status s = Replace(load->target, load->parsed->value()); !s) Log::Error("background scene load failed: {}", s.error());
+    else if (Status s = Replace(load->target, std::move(load->parsed->value())); !s) Log::Error("background scene load failed: {}", s.error());
     load->operation->MarkDone();
     pending_.reset();  // the background load wins over a load requested in the same frame
     return;
@@ -150,7 +150,7 @@ void SceneManager::ProcessPending() {
     std::unique_ptr<Target> target = std::move(pending_);
     auto doc = SceneFile::Read(target->file);
     if (!doc) Log::Error("scene load failed: {}", doc.error());
-    else if (Status s = Replace(*target, *doc); !s) Log::Error("scene load failed: {}", s.error());
+    else if (Status s = Replace(*target, std::move(*doc)); !s) Log::Error("scene load failed: {}", s.error());
   }
 }
 

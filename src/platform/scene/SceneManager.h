@@ -74,7 +74,7 @@ class SceneManager {
 
   Result<Target> Resolve(std::string_view nameOrPath) const;
   Result<Target> Resolve(int buildIndex) const;
-  Status Replace(const Target& target, const Json& doc);
+  Status Replace(const Target& target, Json&& doc);  // consumes the document
   std::shared_ptr<SceneLoadOperation> StartAsync(Result<Target> target);
 
   Engine& engine_;

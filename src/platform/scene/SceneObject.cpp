@@ -43,6 +43,7 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
   activeInHierarchy_ = parentActive && activeSelf_;
+  for (auto& c : components_) c->RefreshLive();
   for (auto& child : children_) child->RefreshActiveInHierarchy(activeInHierarchy_);
 }
 
@@ -55,6 +56,7 @@ std::string SceneObject::Path() const {
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->owner_ = this;
+  raw->RefreshLive();
   components_.push_back(std::move(component));
   scene_->MarkOrderDirty();
   Scene::NoteStructureChange();

@@ -19,6 +19,9 @@ class SceneObject final : public Object {
  public:
   SceneObject(Scene& scene, std::string name);
   ~SceneObject() override;
+  // From the scene pool, like components (see ScenePool).
+  static void* operator new(size_t bytes) { return ScenePool::Allocate(bytes); }
+  static void operator delete(void* memory, size_t bytes) { ScenePool::Free(memory, bytes); }
 
   Scene& scene() const { return *scene_; }
   Transform& transform() { return transform_; }

@@ -104,8 +104,10 @@ class Transform {
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
+  mutable WorldPose world_;
   // A stale transform's descendants are all stale too, so marking stops at a stale one.
-  // The flags a subtree mark reads sit together, ahead of the large cached pose.
+  // Next to the world pose's stamp, so a clean transform's changeStamp() reads one line,
+  // and beside the other flags a subtree mark reads.
   mutable bool dirty_ = true;
   // At least as many as this transform's children with a clean world pose (every child
   // made clean counts itself here; marking this one stale sets it back to 0), so a mark
@@ -113,7 +115,6 @@ class Transform {
   mutable uint32_t cleanChildren_ = 0;
   uint32_t watchers_ = 0;
   size_t movedSlot_ = kNoSlot;  // its place in the scene's queue of moved watched transforms
-  mutable WorldPose world_;
 };
 
 }  // namespace sky

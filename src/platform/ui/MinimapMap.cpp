@@ -28,7 +28,7 @@ bool LocalBounds(const Collider& c, LocalBox& out) {
     half = Vector3::One() * sphere->radius;
   } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
     half = Vector3::One() * capsule->radius;
-    const float along = std::max(capsule->height * 0.5f, capsule->radius);
+    const float along = std::max(capsule->height * 0.5f, capsule->radius.value());
     (capsule->direction == 0 ? half.x : capsule->direction == 2 ? half.z : half.y) = along;
   } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
     std::vector<Vector3> vertices = mesh->vertices;

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include "PhysicsFixture.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Layers.h"
 
@@ -91,6 +96,109 @@ TEST(QueryTest, StaticsFollowEveryChangeMadeByCode) {
       }
     }
   }
+}
+
+// Rays name the part of a body made of several colliders, skip a part on a layer the
+// mask leaves out, and find a mesh (a shape Bullet's own test handles).
+TEST(QueryTest, RaysFindThePartHitOfACompound) {
+  PhysicsFixture f;
+  SceneObject* robot = f.Box("Robot", {0, 0, 0}, {1, 1, 1});
+  auto* body = robot->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  SceneObject* arm = f.world.Create("Arm", robot);
+  arm->transform().SetLocalPosition({2, 0, 0});
+  arm->AddComponent<SphereCollider>()->radius = 0.5f;
+  SceneObject* leg = f.Box("Leg", {4, 0, 0}, {1, 1, 1}, robot);
+  leg->SetLayer(Layers::NameToLayer("Ignore Raycast"));
+  SceneObject* ramp = f.world.Create("Ramp");
+  ramp->transform().SetPosition({8, 0, 0});
+  auto* mesh = ramp->AddComponent<MeshCollider>();
+  mesh->SetPrimitive(MeshPrimitive::Cube);
+  f.Step();
+  struct Case {
+    float x;
+    SceneObject* object;  // none: nothing is hit
+    float y, normalY;
+  };
+  const float sphereTop = std::sqrt(0.25f - 0.01f);  // the rays pass 0.1 m to the side of the centres
+  const Case cases[] = {{0, robot, 0.5f, 1},        {2, arm, sphereTop, sphereTop / 0.5f}, {4, nullptr, 0, 0},
+                        {8, ramp, 0.5f, 1},          {8.4f, ramp, 0.5f, 1},                  {6, nullptr, 0, 0}};
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool found = Physics::Raycast({c.x, 5, 0.1f}, {0, -1, 0}, hit, 10);
+    ASSERT_EQ(found, c.object != nullptr) << "x " << c.x;
+    if (!found) continue;
+    EXPECT_EQ(&hit.collider->gameObject(), c.object) << "x " << c.x;
+    EXPECT_NEAR(hit.point.y, c.y, 1e-3f) << "x " << c.x;
+    EXPECT_NEAR(hit.normal.y, c.normalY, 1e-3f) << "x " << c.x;
+    EXPECT_NEAR(hit.distance, 5 - c.y, 1e-3f) << "x " << c.x;
+  }
+}
+
+// Asks the physics world about the ground while its scene ends.
+struct LastLook : Component {
+  int* answers = nullptr;
+  void OnDestroyed() override {
+    RaycastHit hit;
+    *answers += 1 + Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10);
+    (void)Physics::OverlapSphere({0, 0, 0}, 2);
+  }
+};
+
+// A level's worth of statics (built as one batch), bodies, a trigger riding one and a
+// joint all end with their scene; components ending with it may still query the world.
+// The next scene's physics then works from scratch.
+TEST(QueryTest, AnEndingSceneLetsGoOfEverythingAndTheNextOneStartsClean) {
+  PhysicsFixture f;
+  int answers = 0;
+  for (int round = 0; round < 2; ++round) {
+    f.Ground();
+    for (int i = 0; i < 300; ++i) f.Box("Post", {static_cast<float>(i % 20) * 2 - 19, 0.5f, static_cast<float>(i / 20) * 2 + 3}, {1, 1, 1});
+    SceneObject* ball = f.Ball("Ball", {0, 2, 0});
+    SceneObject* zone = f.Box("Zone", {0, 0, 0}, {2, 2, 2}, ball);
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    SceneObject* hook = f.world.Create("Hook");
+    hook->transform().SetPosition({3, 4, 0});
+    auto* joint = hook->AddComponent<Joint>();
+    joint->connectedBody = &PhysicsFixture::Body(f.Ball("Swing", {3, 2, 0}, 0.2f));
+    joint->connectedAnchor = {3, 4, 0};
+    f.world.Create("Watcher")->AddComponent<LastLook>()->answers = &answers;
+    f.Step(50);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f) << "round " << round << ": the ball rests on the ground";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-19, 5, 3}, {0, -1, 0}, hit, 10)) << "round " << round;
+    EXPECT_NEAR(hit.point.y, 1, 1e-3f);
+    f.world.engine().SwapScene(std::make_unique<Scene>());
+  }
+  EXPECT_EQ(answers, 2) << "asked once per ending scene";
+}
+
+// Bullet's allocations, counted while a level's physics lives and ends: nothing is left.
+long g_bulletBlocks = 0;
+void* CountedAlloc(size_t size) {
+  ++g_bulletBlocks;
+  return std::malloc(size);
+}
+void CountedFree(void* p) {
+  --g_bulletBlocks;
+  std::free(p);
+}
+
+TEST(QueryTest, AnEndingSceneFreesEverythingBulletHeld) {
+  g_bulletBlocks = 0;
+  btAlignedAllocSetCustom(CountedAlloc, CountedFree);
+  {
+    PhysicsFixture f;
+    f.Ground();
+    for (int i = 0; i < 300; ++i) f.Box("Post", {static_cast<float>(i % 20) * 2 - 19, 0.5f, static_cast<float>(i / 20) * 2 + 3}, {1, 1, 1});
+    SceneObject* ball = f.Ball("Ball", {0, 2, 0});
+    f.Box("Zone", {0, 0, 0}, {2, 2, 2}, ball)->GetComponent<BoxCollider>()->isTrigger = true;
+    f.Step(30);
+    EXPECT_GT(g_bulletBlocks, 300);
+    f.world.engine().SwapScene(std::make_unique<Scene>());
+  }
+  btAlignedAllocSetCustom(nullptr, nullptr);
+  EXPECT_EQ(g_bulletBlocks, 0);
 }
 
 TEST(QueryTest, RaycastIgnoresTriggersUnlessAsked) {

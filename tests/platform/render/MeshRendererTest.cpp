@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "RenderFixture.h"
@@ -242,6 +243,62 @@ TEST_P(RemovalOrderTest, TheRenderersLeftAreExactlyTheOnesDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RemovalOrderTest, ::testing::Values(1u, 2u, 3u, 4u));
+
+// A renderer's world bounds are kept between frames: every change that can carry a mesh
+// culled last frame into view (or one seen last frame out of it) must be seen by the next.
+TEST_F(MeshRendererTest, EveryChangeThatMovesAMeshAcrossTheViewsEdgeIsSeenTheNextFrame) {
+  struct Case {
+    const char* name;
+    std::function<void(MeshRenderer&, SceneObject& holder)> in, out;
+  };
+  const Vector3 offScreen(8, 0, 6);  // right of the view, which is about 4.6 m wide each side at 6 m
+  const std::vector<Case> cases = {
+      {"moved", [](MeshRenderer& r, SceneObject&) { r.transform().SetPosition({0, 0, 6}); },
+       [&](MeshRenderer& r, SceneObject&) { r.transform().SetPosition(offScreen); }},
+      {"parent moved", [](MeshRenderer&, SceneObject& h) { h.transform().SetPosition({-8, 0, 0}); },
+       [](MeshRenderer&, SceneObject& h) { h.transform().SetPosition({0, 0, 0}); }},
+      {"scaled", [](MeshRenderer& r, SceneObject&) { r.transform().SetLocalScale({9, 1, 1}); },
+       [](MeshRenderer& r, SceneObject&) { r.transform().SetLocalScale({1, 1, 1}); }},
+      {"made a larger shape", [](MeshRenderer& r, SceneObject&) { r.primitive = PrimitiveType::Plane; },
+       [](MeshRenderer& r, SceneObject&) { r.primitive = PrimitiveType::Box; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject* holder = world.Create("Holder");
+    MeshRenderer* r = AddBox(offScreen);
+    r->transform().SetParent(&holder->transform());
+    r->transform().SetRotation(Quaternion::Euler(-90, 0, 0));  // a plane faces the camera; a box is a box
+    Render();
+    EXPECT_FALSE(r->isVisible());
+    EXPECT_EQ(Cover(Render(), kRed).count, 0);
+    c.in(*r, *holder);
+    EXPECT_GT(Cover(Render(), kRed).count, 0);
+    EXPECT_TRUE(r->isVisible());
+    c.out(*r, *holder);
+    EXPECT_EQ(Cover(Render(), kRed).count, 0);
+    EXPECT_FALSE(r->isVisible());
+    world.scene().Destroy(holder);
+    world.Frames(1);
+  }
+}
+
+// Visibility belongs to the last frame drawn and to the renderer while it is registered.
+TEST_F(MeshRendererTest, IsVisibleOnlyWhileDrawn) {
+  MeshRenderer* r = AddBox({0, 0, 6});
+  EXPECT_FALSE(r->isVisible());  // not drawn yet
+  Render();
+  EXPECT_TRUE(r->isVisible());
+  r->SetEnabled(false);
+  EXPECT_FALSE(r->isVisible());
+  Render();
+  EXPECT_FALSE(r->isVisible());
+  r->SetEnabled(true);
+  EXPECT_FALSE(r->isVisible());  // back in the list, not drawn since
+  Render();
+  EXPECT_TRUE(r->isVisible());
+  r->gameObject().SetActive(false);
+  EXPECT_FALSE(r->isVisible());
+}
 
 }  // namespace
 }  // namespace sky

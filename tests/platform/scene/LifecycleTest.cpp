@@ -99,6 +99,60 @@ TEST_F(LifecycleTest, AComponentDisabledDuringAStageIsSkippedFromTheNextCallback
   EXPECT_EQ(Calls(), (Strings{"a:activate", "a:step", "a:frame", "switch", "a:deactivate"}));
 }
 
+// The walks keep each component's "enabled on an active object" state with the component:
+// every way its object can leave the active scene mid-frame must reach that state, for the
+// component itself and for those of its descendants.
+TEST_F(LifecycleTest, AComponentWhoseObjectLeavesTheActiveSceneDuringAStageIsSkippedFromTheNextCallbackOn) {
+  struct Case {
+    const char* name;
+    std::function<void(SceneObject& parent, SceneObject& object, SceneObject& shelf)> leave, back;
+  };
+  const std::vector<Case> cases = {
+      {"object deactivated", [](SceneObject&, SceneObject& o, SceneObject&) { o.SetActive(false); },
+       [](SceneObject&, SceneObject& o, SceneObject&) { o.SetActive(true); }},
+      {"parent deactivated", [](SceneObject& p, SceneObject&, SceneObject&) { p.SetActive(false); },
+       [](SceneObject& p, SceneObject&, SceneObject&) { p.SetActive(true); }},
+      {"moved under an inactive object",
+       [](SceneObject&, SceneObject& o, SceneObject& shelf) { o.transform().SetParent(&shelf.transform()); },
+       [](SceneObject& p, SceneObject& o, SceneObject&) { o.transform().SetParent(&p.transform()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Switch : Component {
+      std::function<void()> act;
+      void OnFrame() override {
+        Calls().push_back("switch");
+        if (act) act();
+        act = nullptr;
+      }
+      static void Describe(ComponentType<Switch>&) {}
+    };
+    SceneObject* shelf = world.Create("Shelf");
+    shelf->SetActive(false);
+    auto* sw = world.Create("S")->AddComponent<Switch>();
+    SceneObject* parent = world.Create("P");
+    SceneObject* object = world.Create("O", parent);
+    auto* r = object->AddComponent<Recorder>();
+    r->label = "o";
+    auto* child = world.Create("C", object)->AddComponent<Recorder>();
+    child->label = "c";
+    world.Frames(1);
+    sw->act = [&] { c.leave(*parent, *object, *shelf); };
+    Calls().clear();
+    world.Frames(1, 0.02f);
+    EXPECT_EQ(Calls(), (Strings{"o:step", "c:step", "switch", "o:deactivate", "c:deactivate"}));
+    Calls().clear();
+    world.Frames(1, 0.02f);
+    EXPECT_EQ(Calls(), (Strings{"switch"}));
+    c.back(*parent, *object, *shelf);
+    Calls().clear();
+    world.Frames(1, 0.02f);
+    EXPECT_EQ(Calls(), (Strings{"o:step", "c:step", "switch", "o:frame", "c:frame", "o:late", "c:late"}));
+    for (SceneObject* o : {shelf, &sw->gameObject(), parent}) world.scene().Destroy(o);
+    world.Frames(1, 0.0f);
+  }
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringFrameStartsNextFrame) {
   struct Spawner : Component {
     bool done = false;
@@ -173,6 +227,29 @@ TEST_F(LifecycleTest, DestroyAndSceneEndDeactivateChildrenToo) {
   Calls().clear();
   world.scene().TearDown();
   EXPECT_EQ(Calls(), (Strings{"q:deactivate", "d:deactivate", "q:destroyed", "d:destroyed"}));
+}
+
+// A component made by another's deactivation while the scene ends is destroyed with it.
+TEST_F(LifecycleTest, AComponentMadeWhileTheSceneEndsIsDestroyedToo) {
+  struct Heir : Recorder {
+    void OnDeactivate() override {
+      Recorder::OnDeactivate();
+      if (made) return;
+      made = true;
+      gameObject().AddComponent<Recorder>()->label = "late";
+    }
+    bool made = false;
+    static void Describe(ComponentType<Heir>&) {}
+  };
+  world.Frames(1);  // the scene order is up to date
+  world.Create("H")->AddComponent<Heir>()->label = "h";
+  Add("Q", "q");
+  world.Frames(1);
+  Calls().clear();
+  world.scene().TearDown();
+  // (Labelled after its creation; deactivated with the rest of its object.)
+  EXPECT_EQ(Calls(), (Strings{"h:deactivate", "r:create", "r:activate", "late:deactivate", "q:deactivate",
+                              "h:destroyed", "late:destroyed", "q:destroyed"}));
 }
 
 bool g_sawItselfCurrent = false;

@@ -137,6 +137,32 @@ TEST_F(SceneFileTest, DumpThenLoadGivesTheSameDump) {
   EXPECT_EQ(SceneFile::DumpScene(other)["objects"].dump(), first["objects"].dump());
 }
 
+// Consuming the document frees each top-level entry once built; references between
+// entries, forward and back, still resolve after the entries they were read from are gone.
+TEST_F(SceneFileTest, AConsumedDocumentBuildsTheSameSceneAsAKeptOne) {
+  const std::string text = R"({"objects": [
+      {"name": "A", "components": [{"type": "Everything", "fields": {"target": {"object": "C/D"}}}]},
+      {"name": "B", "children": [{"name": "E", "components": [{"type": "Everything", "fields": {"target": {"object": "A"}}}]}]},
+      {"name": "C", "children": [{"name": "D"}]}]})";
+  for (const char* file : {"scenes/Yard.json", ""}) {
+    SCOPED_TRACE(*file ? file : "references between entries");
+    auto kept = *file ? SceneFile::Read(file) : SceneFile::Parse(text, "test.json");
+    auto consumed = *file ? SceneFile::Read(file) : SceneFile::Parse(text, "test.json");
+    ASSERT_TRUE(kept && consumed);
+    Scene fromKept("Kept"), fromConsumed("Consumed");
+    ASSERT_TRUE(SceneFile::Build(fromKept, *kept, "test.json"));
+    ASSERT_TRUE(SceneFile::Build(fromConsumed, std::move(*consumed), "test.json"));
+    EXPECT_EQ(SceneFile::DumpScene(fromConsumed)["objects"].dump(), SceneFile::DumpScene(fromKept)["objects"].dump());
+    for (const Json& entry : (*consumed)["objects"]) EXPECT_TRUE(entry.is_null());
+  }
+  Scene scene("Check");
+  ASSERT_TRUE(SceneFile::Build(scene, std::move(*SceneFile::Parse(text, "test.json")), "test.json"));
+  auto* a = scene.Find("A")->GetComponent<test::Everything>();
+  auto* e = scene.Find("B/E")->GetComponent<test::Everything>();
+  EXPECT_EQ(a->target.get(), scene.Find("C/D"));
+  EXPECT_EQ(e->target.get(), scene.Find("A"));
+}
+
 struct BadFile {
   const char* what;
   const char* text;
@@ -151,6 +177,13 @@ TEST_P(SceneFileErrors, NameTheFileObjectAndField) {
   ASSERT_FALSE(s) << bad.what;
   for (const char* part : bad.messageParts) EXPECT_NE(s.error().find(part), std::string::npos) << s.error();
   EXPECT_TRUE(world.scene().roots().empty()) << "nothing of a bad file stays";
+  // Building while consuming the document fails the same way.
+  if (auto doc = SceneFile::Parse(bad.text, "test.json")) {
+    Status consumed = SceneFile::Build(world.scene(), std::move(*doc), "test.json");
+    ASSERT_FALSE(consumed);
+    EXPECT_EQ(consumed.error(), s.error());
+    EXPECT_TRUE(world.scene().roots().empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
