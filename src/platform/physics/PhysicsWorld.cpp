@@ -176,6 +176,7 @@ void PhysicsWorld::ReleaseBulletForTeardown() {
   releasedForTeardown_ = true;
   for (JointRecord& r : joints_) DropJoint(r);
   std::vector<btBroadphaseProxy*> proxies;
+  proxies.reserve(entries_.size());
   for (const auto& e : entries_) {
     if (!e->inWorld) continue;
     e->inWorld = false;
