@@ -23,6 +23,13 @@ Reference Uncached(const Transform& t) {
 
 constexpr float kTolerance = 1e-3f;
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "o" + std::to_string(i) here.
+std::string ObjectName(int i) {
+  std::string name = "o";
+  name += std::to_string(i);
+  return name;
+}
+
 void ExpectMatchesChain(const Transform& t, const std::string& context) {
   SCOPED_TRACE(context + ", object " + t.gameObject().name());
   const Reference ref = Uncached(t);
@@ -108,7 +115,7 @@ TEST_P(RandomHierarchyTest, EveryReadEqualsTheUncachedChain) {
   for (int i = 0; i < rc.objects; ++i) {
     size_t parent = objects.empty() ? 0 : pick(objects.size());
     const bool root = objects.empty() || depth[parent] >= 5 || pick(5) == 0;
-    objects.push_back(world.Create("o" + std::to_string(i), root ? nullptr : objects[parent]));
+    objects.push_back(world.Create(ObjectName(i), root ? nullptr : objects[parent]));
     depth.push_back(root ? 0 : depth[parent] + 1);
     objects.back()->transform().SetLocalPosition(vec(-3, 3));
     objects.back()->transform().SetLocalRotation(turn());
