@@ -4,18 +4,25 @@
 //   box collider, one in ten a template instance, one in a hundred with an audio source;
 // - teardown: ending that scene (every component deactivated and destroyed, the
 //   renderer's and the physics world's lists emptied, the objects freed);
+// - teardown_cold: the same, with the scene's memory out of the cache first, as when a
+//   level ends after minutes of play;
 // - frame: one frame of that scene with one physics step (no window: no drawing).
 // A table at the end gives each at each size and checks that none grows faster than
 // linearly (100k no more than 12 times 10k); the program exits with 1 if one does. The
 // load of 10,000 objects must take under 100 ms and the teardown of 100,000 under 300 ms.
+// The warm teardown is not held to the growth limit: right after its load a 10k scene
+// is still in the cache and a 100k scene is not, so its ratio compares work done in cache
+// with work done from memory. The cold teardown compares like with like.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioComponents.h"
 #include "platform/core/Content.h"
@@ -33,6 +40,9 @@ constexpr int kPerRoot = 1000;  // objects under each root object
 constexpr double kLoad10kLimitMs = 100;
 constexpr double kTeardown100kLimitMs = 300;
 constexpr double kMaxGrowth = 12;  // 100k against 10k
+constexpr size_t kCacheEvictBytes = size_t{256} << 20;  // several times any last-level cache
+constexpr size_t kCacheLineBytes = 64;
+const char* const kUncheckedGrowth[] = {"teardown"};  // warm at 10k, cold at 100k: see above
 
 struct Spinner : sky::Component {
   float angle = 0;
@@ -152,7 +162,14 @@ void Load(benchmark::State& state) {
   Record(state, "load", total, runs);
 }
 
-void Teardown(benchmark::State& state) {
+// Writes over a buffer larger than the cache, so what was touched before is in memory only.
+void EvictCaches() {
+  static std::vector<char> buffer(kCacheEvictBytes);
+  for (size_t i = 0; i < buffer.size(); i += kCacheLineBytes) ++buffer[i];
+  benchmark::DoNotOptimize(buffer.data());
+}
+
+void TeardownRun(benchmark::State& state, const char* measure, bool cold) {
   Prepare();
   const std::string file = LevelFile(static_cast<int>(state.range(0)));
   sky::Engine engine;
@@ -161,13 +178,17 @@ void Teardown(benchmark::State& state) {
   for (auto _ : state) {
     if (!LoadLevel(engine, file)) state.SkipWithError("the level did not load");
     engine.RunFrame(0.02f);  // simulated once, as a level that was played
+    if (cold) EvictCaches();
     const auto start = std::chrono::steady_clock::now();
     engine.SwapScene(std::make_unique<sky::Scene>());
     total += Ms(start);
     ++runs;
   }
-  Record(state, "teardown", total, runs);
+  Record(state, measure, total, runs);
 }
+
+void Teardown(benchmark::State& state) { TeardownRun(state, "teardown", false); }
+void TeardownCold(benchmark::State& state) { TeardownRun(state, "teardown_cold", true); }
 
 void Frame(benchmark::State& state) {
   Prepare();
@@ -189,29 +210,32 @@ void Frame(benchmark::State& state) {
 BENCHMARK(Dispatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Teardown)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(TeardownCold)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Prints the table; returns false when a figure misses its limit.
 bool ReportScaling() {
   bool ok = true;
-  std::printf("\n%-10s %12s %12s %12s %14s\n", "ms", "1k", "10k", "100k", "100k / 10k");
+  std::printf("\n%-14s %12s %12s %12s %14s\n", "ms", "1k", "10k", "100k", "100k / 10k");
   for (const auto& [measure, bySize] : Results()) {
     auto at = [&](int n) { auto it = bySize.find(n); return it == bySize.end() ? 0.0 : it->second; };
     const double growth = at(10000) > 0 ? at(100000) / at(10000) : 0;
+    const bool checked = std::find(std::begin(kUncheckedGrowth), std::end(kUncheckedGrowth), measure) == std::end(kUncheckedGrowth);
     const bool linear = growth <= kMaxGrowth;
-    ok = ok && linear;
-    std::printf("%-10s %12.3f %12.3f %12.3f %11.1f %s\n", measure.c_str(), at(1000), at(10000), at(100000), growth,
-                linear ? "" : "FASTER THAN LINEAR");
+    ok = ok && (linear || !checked);
+    std::printf("%-14s %12.3f %12.3f %12.3f %11.1f %s\n", measure.c_str(), at(1000), at(10000), at(100000), growth,
+                !checked ? "(warm: not checked)" : linear ? "" : "FASTER THAN LINEAR");
   }
   const auto& r = Results();
   if (r.count("load") && r.at("load").count(10000) && r.at("load").at(10000) > kLoad10kLimitMs) {
     std::printf("load of 10k objects over %.0f ms\n", kLoad10kLimitMs);
     ok = false;
   }
-  if (r.count("teardown") && r.at("teardown").count(100000) && r.at("teardown").at(100000) > kTeardown100kLimitMs) {
-    std::printf("teardown of 100k objects over %.0f ms\n", kTeardown100kLimitMs);
-    ok = false;
-  }
+  for (const char* teardown : {"teardown", "teardown_cold"})
+    if (r.count(teardown) && r.at(teardown).count(100000) && r.at(teardown).at(100000) > kTeardown100kLimitMs) {
+      std::printf("%s of 100k objects over %.0f ms\n", teardown, kTeardown100kLimitMs);
+      ok = false;
+    }
   return ok;
 }
 

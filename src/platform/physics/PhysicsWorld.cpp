@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <typeinfo>
 #include <fmt/format.h>
@@ -61,6 +62,23 @@ Role RoleOf(const Component& c) {
   const Role role = dynamic_cast<const Collider*>(&c) ? Role::Collider : dynamic_cast<const Rigidbody*>(&c) ? Role::Body : Role::None;
   known.push_back({type, role});
   return role;
+}
+
+// Empties a tree without freeing it, adding its nodes (inner nodes and leaves) to `into`.
+void TakeTreeNodes(btDbvt& tree, std::vector<void*>& into) {
+  std::vector<btDbvtNode*> stack;
+  if (tree.m_root) stack.push_back(tree.m_root);
+  while (!stack.empty()) {
+    btDbvtNode* node = stack.back();
+    stack.pop_back();
+    into.push_back(node);
+    if (node->isinternal()) {
+      stack.push_back(node->childs[0]);
+      stack.push_back(node->childs[1]);
+    }
+  }
+  tree.m_root = nullptr;
+  tree.m_leaves = 0;
 }
 
 }  // namespace
@@ -176,6 +194,7 @@ void PhysicsWorld::ReleaseBulletForTeardown() {
   releasedForTeardown_ = true;
   for (JointRecord& r : joints_) DropJoint(r);
   std::vector<btBroadphaseProxy*> proxies;
+  proxies.reserve(entries_.size());
   for (const auto& e : entries_) {
     if (!e->inWorld) continue;
     e->inWorld = false;
@@ -191,10 +210,16 @@ void PhysicsWorld::ReleaseBulletForTeardown() {
   btBroadphasePairArray& all = pairs.getOverlappingPairArray();
   for (int i = 0; i < all.size(); ++i) pairs.cleanOverlappingPair(all[i], &native_->dispatcher);
   native_->world->ForgetFixedObjects();
+  // Bullet's broadphase allocates each proxy and tree node with btAlignedAlloc and frees
+  // them in destroyProxy and its trees' clear, which would free the nodes in tree order:
+  // nowhere near the order they lie in memory, so every free missed the cache. Taken out
+  // of the trees and freed in address order with the proxies they were made beside, each
+  // block merges with the one freed just before it, still in cache.
+  std::vector<void*> blocks(proxies.begin(), proxies.end());
+  for (btDbvt& tree : native_->broadphase->m_sets) TakeTreeNodes(tree, blocks);
   native_->MakeWorld();
-  // Bullet's broadphase allocates each proxy with btAlignedAlloc and frees it in
-  // destroyProxy, which these never went through.
-  for (btBroadphaseProxy* proxy : proxies) btAlignedFree(proxy);
+  std::sort(blocks.begin(), blocks.end(), std::less<>());  // std::less: a total order on any pointers
+  for (void* block : blocks) btAlignedFree(block);
 }
 
 void PhysicsWorld::QueueFieldCheck(Collider& c) { fieldChecks_.Add(&c); }

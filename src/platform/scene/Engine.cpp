@@ -2,15 +2,34 @@
 
 #include <cassert>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/core/Time.h"
 
 namespace sky {
 namespace {
 Engine* g_current = nullptr;
 constexpr double kStepTolerance = 1e-7;  // seconds; absorbs float drift in the accumulator
+
+// By default glibc keeps freed small blocks on deferred lists and merges them with their
+// neighbours only at the next large allocation. When a level ends, its hundreds of
+// thousands of small blocks (objects, components, physics entries, tree nodes) are freed,
+// and the deferred pass then walks all of them a second time, long after they left the
+// cache: with a large level that pass was a third of the teardown. Merging at free time
+// touches each block once, while it is still in cache. The per-thread caches in front of
+// the allocator stay, so short-lived small blocks cost the same as before.
+void MergeFreedBlocksAtOnce() {
+#if defined(__GLIBC__)
+  static const bool done = mallopt(M_MXFAST, 0) == 1;
+  (void)done;
+#endif
+}
 }  // namespace
 
 Engine::Engine() : scene_(std::make_unique<Scene>()) {
+  MergeFreedBlocksAtOnce();
   g_current = this;
   Time::Reset();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <thread>
 #include <vector>
@@ -13,6 +14,9 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace sky {
@@ -95,6 +99,22 @@ TEST(ScenePoolTest, ThreadsNeverGetTheSamePlace) {
   EXPECT_EQ(ScenePool::LiveCount(kOtherSize), static_cast<size_t>(kThreads * kRounds / 2));
   for (const auto& list : kept)
     for (void* p : list) ScenePool::Free(p, kOtherSize);
+}
+
+// A level's end frees its small blocks in bulk; with an engine running they must be merged
+// as they are freed, not kept on glibc's deferred lists for a second pass later.
+TEST(ScenePoolTest, WithAnEngineRunningFreedSmallBlocksAreNotKeptForLater) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "only glibc's own allocator keeps deferred lists";
+#else
+  test::EngineFixture world;
+  for (size_t size : {24u, 40u, 72u, 120u}) {  // small sizes up to glibc's deferred limit
+    std::vector<void*> blocks;
+    for (int i = 0; i < 64; ++i) blocks.push_back(std::malloc(size));  // more than the thread cache holds
+    for (void* b : blocks) std::free(b);
+    EXPECT_EQ(mallinfo2().fsmblks, 0u) << size << " bytes";
+  }
+#endif
 }
 
 }  // namespace
