@@ -68,14 +68,14 @@ TEST(AudioClip, ShippedWavFilesAreAlreadyInTheMixersFormat) {
   int checked = 0;
   for (const auto& e : std::filesystem::directory_iterator(Content::Resolve("sounds"))) {
     if (e.path().extension() != ".wav") continue;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    ASSERT_TRUE(SDL_LoadWAV(e.path().c_str(), &spec, &buffer, &bytes)) << e.path() << ": " << SDL_GetError();
+    ASSERT_TRUE(SDL_LoadWAV(e.path().c_str(), &wav, &buffer, &bytes)) << e.path() << ": " << SDL_GetError();
     SDL_FreeWAV(buffer);
-    EXPECT_EQ(spec.freq, frequency) << e.path();
-    EXPECT_EQ(spec.format, format) << e.path();
-    EXPECT_EQ(spec.channels, channels) << e.path();
+    EXPECT_EQ(wav.freq, frequency) << e.path();
+    EXPECT_EQ(wav.format, format) << e.path();
+    EXPECT_EQ(wav.channels, channels) << e.path();
     ++checked;
   }
   EXPECT_GT(checked, 0);
