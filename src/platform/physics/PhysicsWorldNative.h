@@ -6,6 +6,7 @@
 
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/LookaheadBroadphase.h"
 #include "platform/physics/PhysicsConstants.h"
 #include "platform/physics/PhysicsDispatcher.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -26,7 +27,7 @@ struct PhysicsWorld::Native {
   // A new, empty broadphase and world (the old ones, if any, must be empty or let go).
   void MakeWorld() {
     world.reset();
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<LookaheadBroadphase>();
     world = std::make_unique<DynamicsWorld>(&dispatcher, broadphase.get(), &solver, &configuration);
     world->setGravity(ToBt(PhysicsConstants::kGravity));
     // Bullet refreshes the bounds of awake objects only; the world refreshes a static or a
