@@ -318,6 +318,7 @@ void PhysicsWorld::Unplace(Collider& c) {
 void PhysicsWorld::SyncTransforms() { SyncScene(); }
 
 void PhysicsWorld::SyncScene() {
+  ridingTriggersStale_ = false;  // the moved objects below include them
   // Lists may change under the walks (a collider placed again makes and drops entries):
   // walk by index.
   for (size_t i = 0; i < fieldChecks_.size(); ++i) CheckColliderFields(*fieldChecks_[i]);
@@ -700,6 +701,18 @@ void PhysicsWorld::WriteBack(PhysicsEntry& e, float dt) {
   b.angularVelocity = e.state.angularVelocity = FromBt(rb.getAngularVelocity());
 }
 
+void PhysicsWorld::PushRidingTriggers() {
+  if (!ridingTriggersStale_) return;
+  ridingTriggersStale_ = false;
+  const std::vector<Transform*>& moved = scene().movedTransforms();
+  for (size_t i = 0; i < moved.size(); ++i)
+    for (const auto& comp : moved[i]->gameObject().components()) {
+      if (RoleOf(*comp) != Role::Collider) continue;
+      PhysicsEntry* e = static_cast<Collider&>(*comp).entry_;
+      if (e && e->isTrigger() && e->body) PushPose(*e);
+    }
+}
+
 void PhysicsWorld::FollowObjects() {
   // What the written-back bodies carried along. The queue stays for the next sync, which
   // also sees these poses pushed already.
@@ -721,6 +734,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
 // ---- debug view ------------------------------------------------------------------
 
 void PhysicsWorld::DrawDebug(const DebugLineSink& sink) {
+  PushRidingTriggers();
   DebugLineCollector collector(sink);
   native_->world->setDebugDrawer(&collector);
   native_->world->debugDrawWorld();
