@@ -357,6 +357,10 @@ void PhysicsWorld::SyncScene() {
 }
 
 // The entries and colliders of an object that moved (or changed layer) since the last sync.
+// Without dynamicToo (after the step): what the written-back bodies carried along, except
+// trigger volumes riding a body. Nothing reads those before the next sync pushes them again,
+// the step's own overlaps having been found, but a query that asks for triggers: it pushes
+// them first (PushRidingTriggers).
 void PhysicsWorld::SyncMovedObject(SceneObject& object, bool dynamicToo) {
   const auto& components = object.components();
   for (size_t i = 0; i < components.size(); ++i) {
@@ -371,6 +375,10 @@ void PhysicsWorld::SyncMovedObject(SceneObject& object, bool dynamicToo) {
       e = EntryOfBody(static_cast<Rigidbody&>(*components[i]));
     }
     if (!e || (!dynamicToo && e->isDynamic())) continue;
+    if (!dynamicToo && e->isTrigger() && e->body) {
+      ridingTriggersStale_ = true;
+      continue;
+    }
     if (e->layer != object.layer()) {
       e->layer = object.layer();
       MarkShapeDirty(*e);  // re-adding refreshes Bullet's pairs under the new layer
