@@ -32,23 +32,49 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
     m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;  // a ray from inside a mesh sees only back faces
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryMayReport(proxy, triggers); }
+  // Bullet's test of a whole object whose shape is not a compound (for a mesh, the
+  // triangle is reported).
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const PhysicsEntry* e = EntryOf(r.m_collisionObject);
-    const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = e ? e->ColliderAt(part) : nullptr;
-    if (!Reportable(c, mask) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
+    const int triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    Offer(*r.m_collisionObject, e ? e->ColliderAt(0) : nullptr, triangle, r.m_hitFraction, normal);
+    return m_closestHitFraction;
+  }
+  // A hit on `collider`, kept if it is reportable and nearer than any so far.
+  void Offer(const btCollisionObject& object, Collider* c, int hitTriangle, btScalar fraction, const btVector3& worldNormal) {
+    if (!Reportable(c, mask) || fraction >= m_closestHitFraction) return;
+    m_closestHitFraction = fraction;
+    m_collisionObject = &object;
     collider = c;
-    triangle = e->compound ? -1 : part;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
+    triangle = hitTriangle;
+    normal = worldNormal;
   }
   LayerMask mask;
   bool triggers;
   Collider* collider = nullptr;
   int triangle = -1;
   btVector3 normal{0, 0, 0};
+};
+
+// Bullet's test of one part of a compound, reported as that part's collider (and, for a
+// mesh part, its triangle).
+struct PartRay : btCollisionWorld::RayResultCallback {
+  PartRay(NearestRay& r, Collider* c, const btTransform& partPose) : ray(r), collider(c), pose(partPose) {
+    m_flags = r.m_flags;
+    m_closestHitFraction = r.m_closestHitFraction;
+  }
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }  // the object was let through already
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const int triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal : pose.getBasis() * r.m_hitNormalLocal;
+    ray.Offer(*r.m_collisionObject, collider, triangle, r.m_hitFraction, normal);
+    m_closestHitFraction = ray.m_closestHitFraction;
+    return m_closestHitFraction;
+  }
+  NearestRay& ray;
+  Collider* collider;
+  btTransform pose;
 };
 
 // The broadphase walk of a ray: Bullet's own (btCollisionWorld::rayTest), with the exact
@@ -74,42 +100,43 @@ struct RayWalk : btBroadphaseRayCallback {
   void Test(btCollisionObject& object) {
     const btCollisionShape& shape = *object.getCollisionShape();
     const btTransform& pose = object.getWorldTransform();
-    if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
-      ShapeRayHit hit;
-      const ShapeRayResult r = RayTestShape(shape, pose, from, to, hit);
-      if (r == ShapeRayResult::Hit) Report(object, nullptr, hit);
-      if (r != ShapeRayResult::NotExact) return;
-    } else if (TestParts(object, static_cast<const btCompoundShape&>(shape), pose)) {
+    if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      TestParts(object, static_cast<const btCompoundShape&>(shape), pose);
       return;
     }
-    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to), &object,
-                                    object.getCollisionShape(), pose, ray);
+    ShapeRayHit hit;
+    const ShapeRayResult r = RayTestShape(shape, pose, from, to, hit);
+    if (r == ShapeRayResult::Hit) Report(object, nullptr, hit);
+    if (r != ShapeRayResult::NotExact) return;
+    btCollisionWorld::rayTestSingle(Start(), End(), &object, &shape, pose, ray);
   }
 
-  // False, having reported nothing, when a part is not a shape tested exactly.
-  bool TestParts(btCollisionObject& object, const btCompoundShape& compound, const btTransform& pose) {
+  // Each part on its own, so that a hit names the part's collider whichever test found it.
+  void TestParts(btCollisionObject& object, const btCompoundShape& compound, const btTransform& pose) {
+    const PhysicsEntry* e = EntryOf(&object);
     const int count = compound.getNumChildShapes();
-    for (int i = 0; i < count; ++i)
-      if (!IsExact(*compound.getChildShape(i))) return false;
     for (int i = 0; i < count; ++i) {
+      const btCollisionShape& part = *compound.getChildShape(i);
+      const btTransform partPose = pose * compound.getChildTransform(i);
       ShapeRayHit hit;
-      if (RayTestShape(*compound.getChildShape(i), pose * compound.getChildTransform(i), from, to, hit) == ShapeRayResult::Hit) {
-        btCollisionWorld::LocalShapeInfo part{-1, i};
-        Report(object, &part, hit);
+      const ShapeRayResult r = RayTestShape(part, partPose, from, to, hit);
+      if (r == ShapeRayResult::Hit) {
+        btCollisionWorld::LocalShapeInfo info{-1, i};
+        Report(object, &info, hit);
+      } else if (r == ShapeRayResult::NotExact) {
+        PartRay partRay(ray, e ? e->ColliderAt(i) : nullptr, partPose);
+        btCollisionWorld::rayTestSingle(Start(), End(), &object, &part, partPose, partRay);
       }
     }
-    return true;
   }
 
-  static bool IsExact(const btCollisionShape& s) {
-    const int type = s.getShapeType();
-    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
-  }
+  btTransform Start() const { return btTransform(btQuaternion::getIdentity(), from); }
+  btTransform End() const { return btTransform(btQuaternion::getIdentity(), to); }
 
-  void Report(btCollisionObject& object, btCollisionWorld::LocalShapeInfo* part, const ShapeRayHit& hit) {
-    if (hit.fraction >= ray.m_closestHitFraction) return;
-    btCollisionWorld::LocalRayResult result(&object, part, hit.normal, hit.fraction);
-    ray.addSingleResult(result, true);
+  void Report(btCollisionObject& object, const btCollisionWorld::LocalShapeInfo* part, const ShapeRayHit& hit) {
+    const PhysicsEntry* e = EntryOf(&object);
+    if (!e) return;
+    ray.Offer(object, e->ColliderAt(part ? part->m_triangleIndex : 0), -1, hit.fraction, hit.normal);
   }
 
   btVector3 from, to;

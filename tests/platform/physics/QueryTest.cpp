@@ -257,6 +257,40 @@ TEST(QueryTest, MeshRaysHitFrontFacesAndReportTheTriangle) {
   EXPECT_FALSE(Physics::Raycast({1, -5, 2}, {0, 1, 0})) << "from below the plane's back face";
 }
 
+// A mesh moved off its object's origin by its centre is held as a part of a compound:
+// rays still find it where it is, with the triangle they hit.
+TEST(QueryTest, MeshRaysFindAMeshMovedByItsCentre) {
+  PhysicsFixture f;
+  SceneObject* floor = f.world.Create("Floor");
+  floor->transform().SetPosition({3, 0, 0});
+  auto* mesh = floor->AddComponent<MeshCollider>();
+  mesh->SetPrimitive(MeshPrimitive::Plane);  // two triangles, split along x = z
+  mesh->center = {0, 1, 0};
+  f.Step();
+  struct Case {
+    Vector3 from;  // the ray goes straight down from here
+    int triangle;  // below 0: nothing is hit
+  };
+  const Case cases[] = {
+      {{1, 5, 2}, 0},    // x < z in the plane's frame
+      {{5, 5, -2}, 1},   // x > z
+      {{3, 0.5f, 0}, -1},  // below the plane
+      {{9, 5, 0}, -1},   // past its edge (it spans x -2..8)
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool found = Physics::Raycast(c.from, {0, -1, 0}, hit, 10);
+    ASSERT_EQ(found, c.triangle >= 0) << c.from.x << ", " << c.from.z;
+    if (!found) continue;
+    EXPECT_EQ(&hit.collider->gameObject(), floor);
+    EXPECT_EQ(hit.triangleIndex, c.triangle);
+    EXPECT_NEAR(hit.point.y, 1, 1e-3f);
+    EXPECT_NEAR(hit.distance, c.from.y - 1, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
+  }
+  EXPECT_FALSE(Physics::Raycast({1, -5, 2}, {0, 1, 0})) << "from below, the plane's back face";
+}
+
 TEST(QueryTest, LinecastStopsAtItsEnd) {
   PhysicsFixture f;
   SceneObject* post = f.Box("Post", {0, 0, 5}, {1, 1, 1});
