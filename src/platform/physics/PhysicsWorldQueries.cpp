@@ -88,12 +88,14 @@ struct RayWalk : btBroadphaseRayCallback {
       m_signs[i] = m_rayDirectionInverse[i] < 0;
     }
     m_lambda_max = dir.dot(to - from);
+    length = m_lambda_max;
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
     if (ray.m_closestHitFraction == 0) return false;  // nothing can be nearer
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (ray.needsCollision(object->getBroadphaseHandle())) Test(*object);
+    m_lambda_max = ray.m_closestHitFraction * length;  // what lies beyond the nearest hit need not be walked to
     return true;
   }
 
@@ -140,6 +142,7 @@ struct RayWalk : btBroadphaseRayCallback {
   }
 
   btVector3 from, to;
+  btScalar length;
   NearestRay& ray;
 };
 
@@ -180,6 +183,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   hit.triangleIndex = ray.triangle;
   return true;
 }
+
+void PhysicsWorld::UseQueryGrid(bool on) { native_->broadphase->useGrid = on; }
 
 bool PhysicsWorld::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit, LayerMask mask, bool hitTriggers) {
   const Vector3 delta = end - start;
