@@ -81,8 +81,8 @@ struct PartRay : btCollisionWorld::RayResultCallback {
 // tests of ShapeRay for boxes, spheres and capsules (alone or as parts of a compound) and
 // Bullet's test for every other shape.
 struct RayWalk : btBroadphaseRayCallback {
-  RayWalk(const btVector3& from, const btVector3& to, NearestRay& r) : from(from), to(to), ray(r) {
-    const btVector3 dir = (to - from).normalized();
+  // `dir`: the unit direction from `from` to `to`.
+  RayWalk(const btVector3& from, const btVector3& to, const btVector3& dir, NearestRay& r) : from(from), to(to), ray(r) {
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
       m_signs[i] = m_rayDirectionInverse[i] < 0;
@@ -173,7 +173,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   if (dir.SqrMagnitude() == 0 || !(length > 0)) return false;
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   NearestRay ray(mask, hitTriggers);
-  RayWalk walk(from, to, ray);
+  RayWalk walk(from, to, ToBt(dir), ray);
   native_->broadphase->rayTest(from, to, walk);
   if (!ray.collider) return false;
   hit.point = FromBt(from.lerp(to, ray.m_closestHitFraction));

@@ -127,12 +127,26 @@ void QueryGrid::GrowCells() {
   }
 }
 
+template <class F>
+void QueryGrid::ForEachSlot(const Cell& cell, F&& f) const {
+  const uint32_t inlined = std::min(cell.count, kInlineSlots);
+  for (uint32_t i = 0; i < inlined; ++i) f(cell.first[i]);
+  if (cell.count <= kInlineSlots) return;
+  const uint32_t* block = pool_.data() + cell.begin;
+  for (uint32_t i = 0; i < cell.count - kInlineSlots; ++i) f(block[i]);
+}
+
 void QueryGrid::AddRef(uint64_t key, uint32_t slot) {
   const uint32_t c = AddCell(key);
   Cell& cell = cells_[c];
+  if (cell.count < kInlineSlots) {
+    cell.first[cell.count++] = slot;
+    return;
+  }
   uint8_t& capacityClass = cellCapacity_[c];
   const uint32_t capacity = capacityClass == 0xFF ? 0 : uint32_t{1} << (capacityClass + kFirstBlockShift);
-  if (cell.count == capacity) {
+  const uint32_t overflow = cell.count - kInlineSlots;
+  if (overflow == capacity) {
     // A block twice the size (from the free ones of that size, else at the pool's end).
     const uint8_t newClass = capacityClass == 0xFF ? 0 : static_cast<uint8_t>(capacityClass + 1);
     if (freeBlocks_.size() <= newClass) freeBlocks_.resize(newClass + 1);
@@ -144,22 +158,23 @@ void QueryGrid::AddRef(uint64_t key, uint32_t slot) {
       begin = static_cast<uint32_t>(pool_.size());
       pool_.resize(pool_.size() + (size_t{1} << (newClass + kFirstBlockShift)));
     }
-    std::copy(pool_.begin() + cell.begin, pool_.begin() + cell.begin + cell.count, pool_.begin() + begin);
+    std::copy(pool_.begin() + cell.begin, pool_.begin() + cell.begin + overflow, pool_.begin() + begin);
     if (capacityClass != 0xFF) freeBlocks_[capacityClass].push_back(cell.begin);
     cell.begin = begin;
     capacityClass = newClass;
   }
-  pool_[cell.begin + cell.count++] = slot;
+  pool_[cell.begin + overflow] = slot;
+  ++cell.count;
 }
 
 void QueryGrid::RemoveRef(uint64_t key, uint32_t slot) {
   const uint32_t c = FindCell(key);
   if (c == kNone) return;  // cannot happen: every cell of a placed item holds its slot
   Cell& cell = cells_[c];
-  uint32_t* block = pool_.data() + cell.begin;
   for (uint32_t i = 0; i < cell.count; ++i)
-    if (block[i] == slot) {
-      block[i] = block[--cell.count];
+    if (cell.SlotAt(i, pool_) == slot) {
+      cell.SlotAt(i, pool_) = cell.SlotAt(cell.count - 1, pool_);
+      --cell.count;
       return;
     }
 }
@@ -167,9 +182,9 @@ void QueryGrid::RemoveRef(uint64_t key, uint32_t slot) {
 void QueryGrid::RenameRef(uint64_t key, uint32_t from, uint32_t to) {
   const uint32_t c = FindCell(key);
   if (c == kNone) return;
-  uint32_t* block = pool_.data() + cells_[c].begin;
-  for (uint32_t i = 0; i < cells_[c].count; ++i)
-    if (block[i] == from) block[i] = to;
+  Cell& cell = cells_[c];
+  for (uint32_t i = 0; i < cell.count; ++i)
+    if (cell.SlotAt(i, pool_) == from) cell.SlotAt(i, pool_) = to;
 }
 
 // ---- changes ---------------------------------------------------------------------
@@ -178,10 +193,10 @@ void QueryGrid::Insert(btBroadphaseProxy* proxy, const btVector3& lo, const btVe
   const auto slot = static_cast<uint32_t>(items_.size());
   const Bounds b{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}};
   Item item;
+  item.bounds = b;
   item.proxy = proxy;
   item.level = LevelFor(b, item.cells);
   items_.push_back(item);
-  bounds_.push_back(b);
   SetSlot(proxy, slot);
   Place(slot);
 }
@@ -190,10 +205,16 @@ void QueryGrid::Move(btBroadphaseProxy* proxy, const btVector3& lo, const btVect
   const uint32_t slot = SlotOf(proxy);
   Item& item = items_[slot];
   const Bounds b{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}};
-  bounds_[slot] = b;
+  item.bounds = b;
   Range cells{};
   const int8_t level = LevelFor(b, cells);
-  if (level == item.level && (level == kHuge || cells == item.cells)) return;  // the same cells: the common case
+  if (level == item.level) {  // the common case
+    if (Listed(item)) {
+      item.cells = cells;  // for when its level goes into cells
+      return;
+    }
+    if (cells == item.cells) return;
+  }
   Unplace(slot);
   item.level = level;
   item.cells = cells;
@@ -207,49 +228,84 @@ void QueryGrid::Remove(btBroadphaseProxy* proxy) {
   if (slot != last) {
     // The last item takes the hole.
     items_[slot] = items_[last];
-    bounds_[slot] = bounds_[last];
     Item& moved = items_[slot];
     SetSlot(moved.proxy, slot);
-    if (moved.level == kHuge)
-      huge_[moved.hugeSlot] = slot;
+    if (Listed(moved))
+      listed_[moved.listSlot] = slot;
     else
       ForEachCell(moved.cells, [&](int32_t x, int32_t y, int32_t z) { RenameRef(Key(moved.level, x, y, z), last, slot); });
   }
   items_.pop_back();
-  bounds_.pop_back();
+}
+
+// A level with few items has them listed; past kListedLevel its items go into cells, and
+// back into the list when fewer than two are left. `moving` is an item being placed again,
+// which is in neither.
+void QueryGrid::CountLevel(int level, int change, uint32_t moving) {
+  levelItems_[level] += change;
+  const bool celled = celled_[level] ? levelItems_[level] >= 2 : levelItems_[level] > kListedLevel;
+  if (celled == celled_[level]) return;
+  if (celled) {
+    celled_[level] = true;
+    for (size_t i = listed_.size(); i-- > 0;) {
+      const uint32_t slot = listed_[i];
+      if (items_[slot].level != level) continue;
+      Unlist(slot);
+      ForEachCell(items_[slot].cells, [&](int32_t x, int32_t y, int32_t z) { AddRef(Key(level, x, y, z), slot); });
+    }
+  } else {
+    for (uint32_t slot = 0; slot < items_.size(); ++slot) {
+      if (items_[slot].level != level || slot == moving) continue;
+      ForEachCell(items_[slot].cells, [&](int32_t x, int32_t y, int32_t z) { RemoveRef(Key(level, x, y, z), slot); });
+    }
+    celled_[level] = false;
+    for (uint32_t slot = 0; slot < items_.size(); ++slot)
+      if (items_[slot].level == level && slot != moving) List(slot);
+  }
+  activeCount_ = 0;
+  for (int l = 0; l < kLevels; ++l)
+    if (celled_[l]) activeLevels_[activeCount_++] = static_cast<int8_t>(l);
+}
+
+void QueryGrid::List(uint32_t slot) {
+  items_[slot].listSlot = static_cast<uint32_t>(listed_.size());
+  listed_.push_back(slot);
+}
+
+void QueryGrid::Unlist(uint32_t slot) {
+  Item& item = items_[slot];
+  const uint32_t moved = listed_.back();
+  listed_[item.listSlot] = moved;
+  items_[moved].listSlot = item.listSlot;
+  listed_.pop_back();
+  item.listSlot = kNone;
 }
 
 void QueryGrid::Place(uint32_t slot) {
   Item& item = items_[slot];
-  if (item.level == kHuge) {
-    item.hugeSlot = static_cast<uint32_t>(huge_.size());
-    huge_.push_back(slot);
+  if (item.level != kHuge) CountLevel(item.level, 1, slot);
+  if (Listed(item)) {
+    List(slot);
     return;
   }
-  ++levelItems_[item.level];
   ForEachCell(item.cells, [&](int32_t x, int32_t y, int32_t z) { AddRef(Key(item.level, x, y, z), slot); });
 }
 
 void QueryGrid::Unplace(uint32_t slot) {
   Item& item = items_[slot];
-  if (item.level == kHuge) {
-    const uint32_t moved = huge_.back();
-    huge_[item.hugeSlot] = moved;
-    items_[moved].hugeSlot = item.hugeSlot;
-    huge_.pop_back();
-    item.hugeSlot = kNone;
-    return;
-  }
-  --levelItems_[item.level];
-  ForEachCell(item.cells, [&](int32_t x, int32_t y, int32_t z) { RemoveRef(Key(item.level, x, y, z), slot); });
+  if (Listed(item))
+    Unlist(slot);
+  else
+    ForEachCell(item.cells, [&](int32_t x, int32_t y, int32_t z) { RemoveRef(Key(item.level, x, y, z), slot); });
+  if (item.level != kHuge) CountLevel(item.level, -1, slot);
 }
 
 // ---- queries ---------------------------------------------------------------------
 
 bool QueryGrid::QueryRanges(const float lo[3], const float hi[3], Range (&ranges)[kLevels]) const {
   int64_t cells = 0;
-  for (int level = 0; level < kLevels; ++level) {
-    if (levelItems_[level] == 0) continue;
+  for (int i = 0; i < activeCount_; ++i) {
+    const int level = activeLevels_[i];
     if (!RangeAt(level, lo, hi, ranges[level])) return false;
     cells += ranges[level].Count();
     if (cells > kMaxQueryCells) return false;
@@ -267,13 +323,13 @@ bool QueryGrid::RayTest(const btVector3& from, const btVector3& to, btBroadphase
   Range ranges[kLevels];
   if (!QueryRanges(lo, hi, ranges)) return false;
   const auto meets = [&](uint32_t slot) {
-    const Bounds& b = bounds_[slot];
+    const Bounds& b = items_[slot].bounds;
     const btVector3 box[2] = {btVector3(b.lo[0], b.lo[1], b.lo[2]) - boxMax, btVector3(b.hi[0], b.hi[1], b.hi[2]) - boxMin};
     btScalar enter = 1;
     return btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, box, enter, 0, callback.m_lambda_max);
   };
-  for (size_t i = 0; i < huge_.size(); ++i)
-    if (meets(huge_[i])) callback.process(items_[huge_[i]].proxy);
+  for (size_t i = 0; i < listed_.size(); ++i)
+    if (meets(listed_[i])) callback.process(items_[listed_[i]].proxy);
 
   // Cells are visited in slabs across the ray's main axis, nearest first: once a slab
   // starts beyond the nearest hit found (the callback shortens m_lambda_max), nothing in
@@ -284,16 +340,17 @@ bool QueryGrid::RayTest(const btVector3& from, const btVector3& to, btBroadphase
   const btVector3 dir = length > 0 ? delta / length : btVector3(1, 0, 0);
   const int axis = dir.absolute().maxAxis(), a = (axis + 1) % 3, b = (axis + 2) % 3;
   const bool up = dir[axis] >= 0;
-  for (int level = 0; level < kLevels; ++level) {
-    if (levelItems_[level] == 0) continue;
+  const double toReach = dir[axis] != 0 ? 1 / double{dir[axis]} : 0;
+  for (int i = 0; i < activeCount_; ++i) {
+    const int level = activeLevels_[i];
     const Range& r = ranges[level];
     const double side = CellSize(level);
     const int32_t first = up ? r.lo[axis] : r.hi[axis], last = up ? r.hi[axis] : r.lo[axis], step = up ? 1 : -1;
     for (int32_t k = first;; k += step) {
-      if (length > 0 && dir[axis] != 0) {
+      if (length > 0 && toReach != 0) {
         // Where the ray's swept box first reaches this slab's near side.
         const double nearSide = up ? (k - 0.5) * side - boxMax[axis] : (k + 0.5) * side - boxMin[axis];
-        if ((nearSide - from[axis]) / dir[axis] > callback.m_lambda_max + side * 1e-6) break;
+        if ((nearSide - from[axis]) * toReach > callback.m_lambda_max + side * 1e-6) break;
       }
       int32_t cell[3];
       cell[axis] = k;
@@ -301,15 +358,13 @@ bool QueryGrid::RayTest(const btVector3& from, const btVector3& to, btBroadphase
         for (cell[b] = r.lo[b]; cell[b] <= r.hi[b]; ++cell[b]) {
           const uint32_t c = FindCell(Key(level, cell[0], cell[1], cell[2]));
           if (c == kNone) continue;
-          const uint32_t* block = pool_.data() + cells_[c].begin;
-          for (uint32_t i = 0; i < cells_[c].count; ++i) {
-            const uint32_t slot = block[i];
-            if (!meets(slot)) continue;
+          ForEachSlot(cells_[c], [&](uint32_t slot) {
+            if (!meets(slot)) return;
             const Range& own = items_[slot].cells;
             const bool firstVisit = cell[axis] == (up ? std::max(own.lo[axis], r.lo[axis]) : std::min(own.hi[axis], r.hi[axis])) &&
                                     cell[a] == std::max(own.lo[a], r.lo[a]) && cell[b] == std::max(own.lo[b], r.lo[b]);
             if (firstVisit) callback.process(items_[slot].proxy);
-          }
+          });
         }
       if (k == last) break;
     }
@@ -322,27 +377,25 @@ bool QueryGrid::AabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseA
   Range ranges[kLevels];
   if (!QueryRanges(qlo, qhi, ranges)) return false;
   const auto overlaps = [&](uint32_t slot) {
-    const Bounds& b = bounds_[slot];
+    const Bounds& b = items_[slot].bounds;
     for (int a = 0; a < 3; ++a)
       if (b.lo[a] > qhi[a] || b.hi[a] < qlo[a]) return false;
     return true;
   };
-  for (size_t i = 0; i < huge_.size(); ++i)
-    if (overlaps(huge_[i])) callback.process(items_[huge_[i]].proxy);
-  for (int level = 0; level < kLevels; ++level) {
-    if (levelItems_[level] == 0) continue;
+  for (size_t i = 0; i < listed_.size(); ++i)
+    if (overlaps(listed_[i])) callback.process(items_[listed_[i]].proxy);
+  for (int i = 0; i < activeCount_; ++i) {
+    const int level = activeLevels_[i];
     const Range& r = ranges[level];
     ForEachCell(r, [&](int32_t x, int32_t y, int32_t z) {
       const uint32_t c = FindCell(Key(level, x, y, z));
       if (c == kNone) return;
-      const uint32_t* block = pool_.data() + cells_[c].begin;
-      for (uint32_t i = 0; i < cells_[c].count; ++i) {
-        const uint32_t slot = block[i];
+      ForEachSlot(cells_[c], [&](uint32_t slot) {
         const Range& own = items_[slot].cells;
         // From the first cell of the query the object is in, once.
         if (overlaps(slot) && x == std::max(own.lo[0], r.lo[0]) && y == std::max(own.lo[1], r.lo[1]) && z == std::max(own.lo[2], r.lo[2]))
           callback.process(items_[slot].proxy);
-      }
+      });
     });
   }
   return true;

@@ -239,6 +239,27 @@ TEST_F(QueryGridTest, ARayStoppingAtItsNearestHitMeetsLongObjectsFromTheirNearEn
   }
 }
 
+// A size of object the level holds only a few of is listed, not put into cells: moved
+// while listed, they are in their new cells once more of their size arrive, and back in
+// the list when most leave.
+TEST_F(QueryGridTest, FewObjectsOfASizeAreListedThenCelledWhereTheyAre) {
+  const btVector3 half(2, 2, 2);
+  for (int i = 0; i < 3; ++i) Add(half, btVector3(i * 10.0f, 0, 0), 0);
+  for (int i = 0; i < 3; ++i) Move(*objects[i], btVector3(0, 0, 100));
+  for (int i = 0; i < 12; ++i) Add(half, btVector3(i * 10.0f, 0, -100), 0);  // into cells now
+  const auto found = [&](const btVector3& at) {
+    Boxes box;
+    EXPECT_TRUE(broadphase.grid().AabbTest(at - btVector3(0.1f, 0.1f, 0.1f), at + btVector3(0.1f, 0.1f, 0.1f), box));
+    return box.found.size() == 1 ? box.found.front() : nullptr;
+  };
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(found(btVector3(i * 10.0f, 0, 100)), objects[i]->getBroadphaseHandle()) << i;
+    EXPECT_EQ(found(btVector3(i * 10.0f, 0, 0)), nullptr) << i;
+  }
+  while (objects.size() > 1) RemoveAt(0);  // back into the list
+  EXPECT_EQ(found(btVector3(110, 0, -100)), objects[0]->getBroadphaseHandle());
+}
+
 TEST_F(QueryGridTest, LongRaysAndLargeBoxesAreLeftToTheTrees) {
   std::mt19937 rng(3);
   Populate(rng, 500);
