@@ -206,14 +206,14 @@ void QueryGrid::Move(btBroadphaseProxy* proxy, const btVector3& lo, const btVect
   Item& item = items_[slot];
   const Bounds b{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}};
   item.bounds = b;
+  // Most moves stay within the object's cells (bodies move every step): then only the
+  // bounds change. It keeps its level even if it would now fit a finer one.
   Range cells{};
+  if (item.level != kHuge && RangeAt(item.level, b.lo, b.hi, cells) && cells == item.cells) return;
   const int8_t level = LevelFor(b, cells);
-  if (level == item.level) {  // the common case
-    if (Listed(item)) {
-      item.cells = cells;  // for when its level goes into cells
-      return;
-    }
-    if (cells == item.cells) return;
+  if (level == item.level && Listed(item)) {
+    item.cells = cells;  // for when its level goes into cells
+    return;
   }
   Unplace(slot);
   item.level = level;
