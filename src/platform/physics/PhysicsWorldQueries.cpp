@@ -94,7 +94,9 @@ struct RayWalk : btBroadphaseRayCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     if (ray.m_closestHitFraction == 0) return false;  // nothing can be nearer
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (ray.needsCollision(object->getBroadphaseHandle())) Test(*object);
+    // The world gives trigger volumes, and only them, no contact response (BuildShape): told
+    // from the flags beside the shape, without reading the entry.
+    if (ray.triggers || object->hasContactResponse()) Test(*object);
     m_lambda_max = ray.m_closestHitFraction * length;  // what lies beyond the nearest hit need not be walked to
     return true;
   }
