@@ -80,7 +80,7 @@ struct PartRay : btCollisionWorld::RayResultCallback {
 // The broadphase walk of a ray: Bullet's own (btCollisionWorld::rayTest), with the exact
 // tests of ShapeRay for boxes, spheres and capsules (alone or as parts of a compound) and
 // Bullet's test for every other shape.
-struct RayWalk : btBroadphaseRayCallback {
+struct RayWalk : QueryGrid::ObjectRay {
   // `dir`: the unit direction from `from` to `to`.
   RayWalk(const btVector3& from, const btVector3& to, const btVector3& dir, NearestRay& r) : from(from), to(to), ray(r) {
     for (int i = 0; i < 3; ++i) {
@@ -92,13 +92,15 @@ struct RayWalk : btBroadphaseRayCallback {
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
-    if (ray.m_closestHitFraction == 0) return false;  // nothing can be nearer
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    processObject(*static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+  void processObject(btCollisionObject& object) override {
+    if (ray.m_closestHitFraction == 0) return;  // nothing can be nearer
     // The world gives trigger volumes, and only them, no contact response (BuildShape): told
     // from the flags beside the shape, without reading the entry.
-    if (ray.triggers || object->hasContactResponse()) Test(*object);
+    if (ray.triggers || object.hasContactResponse()) Test(object);
     m_lambda_max = ray.m_closestHitFraction * length;  // what lies beyond the nearest hit need not be walked to
-    return true;
   }
 
   void Test(btCollisionObject& object) {
@@ -176,7 +178,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   NearestRay ray(mask, hitTriggers);
   RayWalk walk(from, to, ToBt(dir), ray);
-  native_->broadphase->rayTest(from, to, walk);
+  native_->broadphase->RayTestObjects(from, to, walk);
   if (!ray.collider) return false;
   hit.point = FromBt(from.lerp(to, ray.m_closestHitFraction));
   hit.normal = FromBt(ray.normal.normalized());

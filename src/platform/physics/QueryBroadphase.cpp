@@ -25,6 +25,11 @@ void QueryBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, 
   btDbvtBroadphase::rayTest(rayFrom, rayTo, callback, aabbMin, aabbMax);
 }
 
+void QueryBroadphase::RayTestObjects(const btVector3& rayFrom, const btVector3& rayTo, QueryGrid::ObjectRay& callback) {
+  if (useGrid && grid_.RayTest(rayFrom, rayTo, callback)) return;
+  btDbvtBroadphase::rayTest(rayFrom, rayTo, callback);
+}
+
 void QueryBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
   if (useGrid && grid_.AabbTest(aabbMin, aabbMax, callback)) return;
   btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);

@@ -19,6 +19,8 @@ class QueryBroadphase : public btDbvtBroadphase {
   void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback, const btVector3& aabbMin = btVector3(0, 0, 0),
                const btVector3& aabbMax = btVector3(0, 0, 0)) override;
   void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+  // A ray (without a swept box) whose callback takes collision objects from the grid.
+  void RayTestObjects(const btVector3& rayFrom, const btVector3& rayTo, QueryGrid::ObjectRay& callback);
 
   // Off, every query walks the trees (to compare the two ways).
   bool useGrid = true;

@@ -194,7 +194,7 @@ void QueryGrid::Insert(btBroadphaseProxy* proxy, const btVector3& lo, const btVe
   const Bounds b{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}};
   Item item;
   item.bounds = b;
-  item.proxy = proxy;
+  item.object = &ObjectOf(proxy);
   item.level = LevelFor(b, item.cells);
   items_.push_back(item);
   SetSlot(proxy, slot);
@@ -229,7 +229,7 @@ void QueryGrid::Remove(btBroadphaseProxy* proxy) {
     // The last item takes the hole.
     items_[slot] = items_[last];
     Item& moved = items_[slot];
-    SetSlot(moved.proxy, slot);
+    moved.object->setUserIndex2(static_cast<int>(slot));
     if (Listed(moved))
       listed_[moved.listSlot] = slot;
     else
@@ -315,6 +315,17 @@ bool QueryGrid::QueryRanges(const float lo[3], const float hi[3], Range (&ranges
 
 bool QueryGrid::RayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& boxMin,
                         const btVector3& boxMax) {
+  return WalkRay(from, to, callback, boxMin, boxMax, [&](btCollisionObject& o) { callback.process(o.getBroadphaseHandle()); });
+}
+
+bool QueryGrid::RayTest(const btVector3& from, const btVector3& to, ObjectRay& callback) {
+  const btVector3 none(0, 0, 0);
+  return WalkRay(from, to, callback, none, none, [&](btCollisionObject& o) { callback.processObject(o); });
+}
+
+template <class Visit>
+bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& boxMin,
+                        const btVector3& boxMax, Visit&& visit) {
   float lo[3], hi[3];
   for (int a = 0; a < 3; ++a) {
     lo[a] = std::min(from[a], to[a]) + boxMin[a];
@@ -329,7 +340,7 @@ bool QueryGrid::RayTest(const btVector3& from, const btVector3& to, btBroadphase
     return btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, box, enter, 0, callback.m_lambda_max);
   };
   for (size_t i = 0; i < listed_.size(); ++i)
-    if (meets(listed_[i])) callback.process(items_[listed_[i]].proxy);
+    if (meets(listed_[i])) visit(*items_[listed_[i]].object);
 
   // Cells are visited in slabs across the ray's main axis, nearest first: once a slab
   // starts beyond the nearest hit found (the callback shortens m_lambda_max), nothing in
@@ -363,7 +374,7 @@ bool QueryGrid::RayTest(const btVector3& from, const btVector3& to, btBroadphase
             const Range& own = items_[slot].cells;
             const bool firstVisit = cell[axis] == (up ? std::max(own.lo[axis], r.lo[axis]) : std::min(own.hi[axis], r.hi[axis])) &&
                                     cell[a] == std::max(own.lo[a], r.lo[a]) && cell[b] == std::max(own.lo[b], r.lo[b]);
-            if (firstVisit) callback.process(items_[slot].proxy);
+            if (firstVisit) visit(*items_[slot].object);
           });
         }
       if (k == last) break;
@@ -383,7 +394,7 @@ bool QueryGrid::AabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseA
     return true;
   };
   for (size_t i = 0; i < listed_.size(); ++i)
-    if (overlaps(listed_[i])) callback.process(items_[listed_[i]].proxy);
+    if (overlaps(listed_[i])) callback.process(items_[listed_[i]].object->getBroadphaseHandle());
   for (int i = 0; i < activeCount_; ++i) {
     const int level = activeLevels_[i];
     const Range& r = ranges[level];
@@ -394,7 +405,7 @@ bool QueryGrid::AabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseA
         const Range& own = items_[slot].cells;
         // From the first cell of the query the object is in, once.
         if (overlaps(slot) && x == std::max(own.lo[0], r.lo[0]) && y == std::max(own.lo[1], r.lo[1]) && z == std::max(own.lo[2], r.lo[2]))
-          callback.process(items_[slot].proxy);
+          callback.process(items_[slot].object->getBroadphaseHandle());
       });
     });
   }

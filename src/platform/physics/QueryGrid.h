@@ -21,8 +21,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <LinearMath/btVector3.h>
 
+class btCollisionObject;
 struct btBroadphaseProxy;
 struct btBroadphaseRayCallback;
 struct btBroadphaseAabbCallback;
@@ -44,11 +46,16 @@ class QueryGrid {
   void Move(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi);
   void Remove(btBroadphaseProxy* proxy);
 
+  // A ray that takes the collision objects it meets rather than their proxies (which
+  // saves reading each proxy).
+  struct ObjectRay;
+
   // Calls back each object whose bounds the ray (swept by the box [boxMin, boxMax], as
   // Bullet's broadphase rays are) meets within the callback's m_lambda_max, which the
   // callback may shorten as it finds hits. False, having called nothing, when declined.
   bool RayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& boxMin,
                const btVector3& boxMax);
+  bool RayTest(const btVector3& from, const btVector3& to, ObjectRay& callback);
   // Calls back each object whose bounds overlap the box; false, having called nothing, when declined.
   bool AabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& callback);
 
@@ -72,7 +79,7 @@ class QueryGrid {
   struct alignas(64) Item {
     Bounds bounds{};
     Range cells{};
-    btBroadphaseProxy* proxy = nullptr;
+    btCollisionObject* object = nullptr;  // the proxy's
     uint32_t listSlot = kNone;  // its index in listed_ when it is there
     int8_t level = kHuge;
   };
@@ -108,6 +115,9 @@ class QueryGrid {
   void Unlist(uint32_t slot);
   void Place(uint32_t slot);    // into the blocks of its cells (or the huge list)
   void Unplace(uint32_t slot);  // out of them
+  template <class Visit>
+  bool WalkRay(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& boxMin,
+               const btVector3& boxMax, Visit&& visit);
   // The levels' cell ranges a query region covers; false if they are too many.
   bool QueryRanges(const float lo[3], const float hi[3], Range (&ranges)[kLevels]) const;
 
@@ -122,6 +132,10 @@ class QueryGrid {
   bool celled_[kLevels] = {};      // the level's items are in cells, else listed
   int8_t activeLevels_[kLevels] = {};  // the celled levels, finest first
   int activeCount_ = 0;
+};
+
+struct QueryGrid::ObjectRay : btBroadphaseRayCallback {
+  virtual void processObject(btCollisionObject& object) = 0;
 };
 
 }  // namespace sky
