@@ -244,13 +244,26 @@ void Renderer::SetBlobUniforms(Shader& lit, const View& view) {
 
 // The active mesh renderers of a character group, walked for again only when the scene's
 // structure has changed since (pieces added, removed, enabled, moved to other parents).
-const std::vector<MeshRenderer*>& Renderer::PiecesOf(SkinnedMeshRenderer& group) {
-  if (group.piecesVersion_ != Scene::structureVersion()) {
-    group.pieces_.clear();
-    AppendPieces(group.gameObject(), group.pieces_);
-    group.piecesVersion_ = Scene::structureVersion();
+// Each piece's cull entry is claimed for the group under that structure, so that the cull
+// asks the group whether it is in view instead of the group marking every piece of it
+// every frame. A piece two groups list (one group inside another) is marked by both,
+// piece by piece, as it is hidden when either is.
+void Renderer::ClaimPieces(SkinnedMeshRenderer& group, uint64_t version) {
+  group.pieces_.clear();
+  AppendPieces(group.gameObject(), group.pieces_);
+  group.piecesVersion_ = version;
+  group.sharesPieces_ = false;
+  for (MeshRenderer* piece : group.pieces_) {
+    if (piece->restCell_ >= 0) Wake(piece);  // a group's pieces never rest
+    if (!meshes_.Contains(piece)) continue;
+    MeshCull& cull = meshCulls_[piece->rendererSlot_];
+    if (cull.groupVersion == version && cull.group != &group) {
+      group.sharesPieces_ = true;
+      cull.group->sharesPieces_ = true;
+    }
+    cull.group = &group;
+    cull.groupVersion = version;
   }
-  return group.pieces_;
 }
 
 void Renderer::AppendPieces(const SceneObject& object, std::vector<MeshRenderer*>& out) {
@@ -261,12 +274,16 @@ void Renderer::AppendPieces(const SceneObject& object, std::vector<MeshRenderer*
 }
 
 void Renderer::UpdateGroups(const Frustum& frustum) {
+  // Every group's pieces first, so that groups sharing pieces know it before any is culled.
+  const uint64_t version = Scene::structureVersion();
+  for (SkinnedMeshRenderer* g : groups_)
+    if (g->enabled() && g->piecesVersion_ != version) ClaimPieces(*g, version);
   for (SkinnedMeshRenderer* g : groups_) {
     if (!g->enabled()) continue;
     const Transform& root = g->transform();
     if (g->updateWhenOffscreen || g->visible_ || !g->hasBounds_) {
       Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
-      for (MeshRenderer* piece : PiecesOf(*g)) {
+      for (MeshRenderer* piece : g->pieces_) {
         const Vector3 c = piece->transform().position();
         const float r = MaxScale(piece->transform().localToWorldMatrix());  // primitives fit in a unit sphere
         for (int k = 0; k < 3; ++k) {
@@ -284,16 +301,16 @@ void Renderer::UpdateGroups(const Frustum& frustum) {
       g->boundsCenter_ = root.TransformPoint(g->localCenter_);
     }
     g->visible_ = frustum.Sees(g->boundsCenter_, g->boundsRadius_);
-    // The group decides for its pieces: they never rest, and those of a group out of
-    // view are skipped by the cull.
-    for (MeshRenderer* piece : PiecesOf(*g)) {
-      if (piece->restCell_ >= 0) Wake(piece);
-      if (!meshes_.Contains(piece)) continue;
-      MeshCull& cull = meshCulls_[piece->rendererSlot_];
-      cull.groupFrame = frame_;
-      if (!g->visible_) cull.hiddenByGroupFrame = frame_;
-    }
+    if (g->visible_) continue;
+    g->hiddenFrame_ = frame_;
+    if (g->sharesPieces_)
+      for (MeshRenderer* piece : g->pieces_)
+        if (meshes_.Contains(piece)) meshCulls_[piece->rendererSlot_].hiddenByGroupFrame = frame_;
   }
+}
+
+bool Renderer::HiddenByGroup(const MeshCull& cull, uint64_t version) const {
+  return cull.hiddenByGroupFrame == frame_ || (cull.groupVersion == version && cull.group->hiddenFrame_ == frame_);
 }
 
 void Renderer::Add(MeshRenderer* c) {
@@ -370,12 +387,13 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
   WakeMoved();
   CollectResting(device, view, stats);
   restScratch_.clear();
+  const uint64_t version = Scene::structureVersion();
   const size_t count = meshes_.size();
   for (size_t i = 0; i < count; ++i) {
     // Renderers and transforms lie scattered in the heap: ask for the ones a few places
     // ahead while this one is looked at (the renderer's fields read here, its mesh path
     // included, and the transform's tail, where a clean pose's change stamp is read).
-    if (i + kCullPrefetchAhead < count && meshCulls_[i + kCullPrefetchAhead].hiddenByGroupFrame != frame_) {
+    if (i + kCullPrefetchAhead < count && !HiddenByGroup(meshCulls_[i + kCullPrefetchAhead], version)) {
       const char* ahead = reinterpret_cast<const char*>(meshes_[i + kCullPrefetchAhead]);
       __builtin_prefetch(ahead);
       __builtin_prefetch(ahead + sizeof(Component) + sizeof(std::string));
@@ -384,7 +402,7 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
       __builtin_prefetch(pose + sizeof(Transform) - 1);
     }
     MeshCull& cull = meshCulls_[i];
-    if (cull.hiddenByGroupFrame == frame_) {
+    if (HiddenByGroup(cull, version)) {
       ++stats.meshesCulled;
       continue;
     }
@@ -393,7 +411,7 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
     const GpuMesh* mesh = MeshOf(device, *r);
     if (!mesh) continue;
     const bool seen = CullSees(cull, *mesh, view.frustum);
-    if (cull.stillFrames >= kRestFrames && cull.groupFrame != frame_) restScratch_.push_back(r);
+    if (cull.stillFrames >= kRestFrames && cull.groupVersion != version) restScratch_.push_back(r);
     if (!seen) {
       ++stats.meshesCulled;
       continue;

@@ -85,7 +85,7 @@ class Renderer : public SceneSystem {
 
   void SetFrameUniforms(Shader& lit, const View& view);
   void SetBlobUniforms(Shader& lit, const View& view);
-  const std::vector<MeshRenderer*>& PiecesOf(SkinnedMeshRenderer& group);
+  void ClaimPieces(SkinnedMeshRenderer& group, uint64_t version);
   static void AppendPieces(const SceneObject& object, std::vector<MeshRenderer*>& out);
   const std::string& MeshContext(const RenderDevice& device, const MeshRenderer& r);
   const std::string& TextureContext(const RenderDevice& device, const MeshRenderer& r);
@@ -116,11 +116,13 @@ class Renderer : public SceneSystem {
     uint64_t stamp = 0;             // the transform's change stamp they were worked out at
     Vector3 centre{};
     float radius = 0;
-    int64_t hiddenByGroupFrame = -1;  // the frame its character group was found off-screen
-    int64_t groupFrame = -1;          // the last frame a character group listed it
+    int64_t hiddenByGroupFrame = -1;  // the frame a group sharing it with another was found off-screen
+    SkinnedMeshRenderer* group = nullptr;  // the group that lists it, while groupVersion is
+    uint64_t groupVersion = 0;             // the scene's structure version (see ClaimPieces)
     int32_t stillFrames = 0;          // frames its bounds have stayed the same, up to kRestFrames
   };
   bool CullSees(MeshCull& cull, const GpuMesh& mesh, const Frustum& frustum);
+  bool HiddenByGroup(const MeshCull& cull, uint64_t version) const;
   const GpuMesh* MeshOf(RenderDevice& device, const MeshRenderer& r);
   void AddItem(RenderDevice& device, const View& view, MeshRenderer& r, const GpuMesh& mesh, const Vector3& centre,
                const Matrix4& world, RenderStats& stats);
