@@ -140,6 +140,7 @@ class Renderer : public SceneSystem {
     uint64_t stamp;
     Vector3 centre;
     float radius;
+    Matrix4 world;  // its pose, kept so that drawing it reads no transform
   };
   struct RestCell {
     Vector3 lo, hi;  // a box around its meshes' spheres

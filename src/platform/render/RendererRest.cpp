@@ -15,7 +15,7 @@ constexpr float kRestCellSize = 48;       // m, along x and z
 constexpr float kCellMaxIndex = 1 << 20;  // cells either way from the origin; farther ones share the edge cell
 constexpr float kBoxPad = 0.01f;          // m, plus a little per metre from the origin: the box test
 constexpr float kBoxPadPerMetre = 1e-5f;  // never culls what the sphere test of its meshes would keep
-constexpr size_t kRestPrefetchAhead = 4;  // resting meshes
+constexpr size_t kRestPrefetchAhead = 8;  // resting meshes
 
 int32_t CellIndex(float metres) {
   const float i = std::floor(metres / kRestCellSize);
@@ -45,7 +45,7 @@ void Renderer::Rest(MeshRenderer* r) {
   if (!meshes_.Contains(r)) return;
   const size_t slot = r->rendererSlot_;
   const MeshCull cull = meshCulls_[slot];
-  if (!cull.mesh || !Finite(cull.centre, cull.radius)) {
+  if (!cull.mesh || !Finite(cull.centre, cull.radius) || cull.transform->changeStamp() != cull.stamp) {
     meshCulls_[slot].stillFrames = 0;  // stays with the moving ones
     return;
   }
@@ -57,7 +57,8 @@ void Renderer::Rest(MeshRenderer* r) {
   RestCell& cell = restCells_[static_cast<size_t>(at->second)];
   r->restCell_ = at->second;
   r->restSlot_ = static_cast<uint32_t>(cell.meshes.size());
-  cell.meshes.push_back({r, cull.transform, cull.mesh, cull.stamp, cull.centre, cull.radius});
+  cell.meshes.push_back({r, cull.transform, cull.mesh, cull.stamp, cull.centre, cull.radius,
+                         cull.transform->localToWorldMatrix()});
   Grow(cell.lo, cell.hi, cull.centre, cull.radius);
   scene().WatchForFrame(r->gameObject());
 }
@@ -118,11 +119,9 @@ void Renderer::CollectResting(RenderDevice& device, const View& view, RenderStat
     const size_t count = cell.meshes.size();
     for (size_t i = 0; i < count; ++i) {
       if (i + kRestPrefetchAhead < count) {
-        const RestingMesh& ahead = cell.meshes[i + kRestPrefetchAhead];
-        __builtin_prefetch(ahead.renderer);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead.renderer) + 64);
-        __builtin_prefetch(ahead.transform);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
+        // The renderer's fields a draw reads: enabled, shape, material, last drawn frame.
+        const char* ahead = reinterpret_cast<const char*>(cell.meshes[i + kRestPrefetchAhead].renderer);
+        for (size_t line = 0; line < sizeof(MeshRenderer); line += 64) __builtin_prefetch(ahead + line);
       }
       RestingMesh& m = cell.meshes[i];
       if (!inside && !view.frustum.Sees(m.centre, m.radius)) {
@@ -135,18 +134,19 @@ void Renderer::CollectResting(RenderDevice& device, const View& view, RenderStat
   for (MeshRenderer* r : restScratch_) Wake(r);
 }
 
-// One in view: what the moving list's cull would find changed is looked at again here
-// (the mesh it resolves to, its pose), and a changed one goes back to that list, which
-// is culled after this one in the same frame.
+// One in view. Its pose is the one kept (a move would have woken it), but the mesh is
+// resolved again as for a moving one: one that resolves otherwise (the device's meshes
+// were made again) goes back to the moving list, which is culled after this one in the
+// same frame.
 void Renderer::CollectRestingMesh(RenderDevice& device, const View& view, RestingMesh& m, RenderStats& stats) {
   MeshRenderer& r = *m.renderer;
   if (!r.enabled()) return;
   const GpuMesh* mesh = MeshOf(device, r);
-  if (mesh != m.mesh || m.transform->changeStamp() != m.stamp) {
+  if (mesh != m.mesh) {
     restScratch_.push_back(&r);
     return;
   }
-  AddItem(device, view, r, *mesh, m.centre, m.transform->localToWorldMatrix(), stats);
+  AddItem(device, view, r, *mesh, m.centre, m.world, stats);
 }
 
 }  // namespace sky
