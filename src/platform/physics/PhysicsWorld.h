@@ -68,6 +68,9 @@ class PhysicsWorld : public SceneSystem {
                 bool hitTriggers = false);
   std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask = Layers::DefaultRaycastMask(),
                                        bool includeTriggers = false);
+  // On (the default), queries that cover a small region are answered from a grid of the
+  // objects' bounds; off, every query walks Bullet's bounds trees. The answers are the same.
+  void UseQueryGrid(bool on);
   // Pushes objects moved by code into Bullet now (every step does it first anyway).
   void SyncTransforms();
 
