@@ -318,8 +318,6 @@ void Renderer::Add(MeshRenderer* c) {
   meshes_.Add(c);
   meshCulls_.push_back(MeshCull{&c->transform()});
   c->renderer_ = this;
-  c->drawnFrames_ = &drawnFrame_;
-  c->drawnFrame_ = -1;
 }
 
 void Renderer::Remove(MeshRenderer* c) {
@@ -331,8 +329,11 @@ void Renderer::Remove(MeshRenderer* c) {
   meshCulls_.pop_back();
   meshes_.Remove(c);
   c->renderer_ = nullptr;
-  c->drawnFrames_ = nullptr;
-  c->drawnFrame_ = -1;
+}
+
+bool Renderer::WasDrawn(const MeshRenderer& c) const {
+  if (c.restCell_ >= 0) return restCells_[static_cast<size_t>(c.restCell_)].meshes[c.restSlot_].drawnFrame == drawnFrame_;
+  return meshes_.Contains(&c) && meshCulls_[c.rendererSlot_].drawnFrame == drawnFrame_;
 }
 
 void Renderer::ShapeChanged(MeshRenderer* c) {
@@ -364,25 +365,26 @@ const GpuMesh* Renderer::MeshOf(RenderDevice& device, const MeshRenderer& r) {
   return mesh && mesh->indexCount() > 0 ? mesh : nullptr;
 }
 
-void Renderer::AddItem(RenderDevice& device, const View& view, MeshRenderer& r, const GpuMesh& mesh,
-                       const Vector3& centre, const Matrix4& world, RenderStats& stats) {
+void Renderer::AddItem(RenderDevice& device, const View& view, const MeshRenderer& r, const GpuMesh& mesh,
+                       const Vector3& centre, const Matrix4& world, int64_t& drawnFrame, RenderStats& stats) {
   unsigned texture = device.whiteTexture();
   if (!r.material.texture.empty())
     if (const Texture* t = device.TextureFile(r.material.texture, TextureContext(device, r))) texture = t->id();
-  Item item{&mesh, texture, r.material.transparent(), (centre - view.cameraPosition).SqrMagnitude(), {}};
-  std::memcpy(item.instance.model, world.m, sizeof(world.m));
+  items_.push_back({&mesh, texture, r.material.transparent(), (centre - view.cameraPosition).SqrMagnitude()});
+  Instance& instance = collected_.emplace_back();
+  std::memcpy(instance.model, world.m, sizeof(world.m));
   const Color& c = r.material.color;
   const Color& e = r.material.emissive;
   const float color[4] = {c.r, c.g, c.b, c.a}, emissive[4] = {e.r, e.g, e.b, 1};
-  std::memcpy(item.instance.color, color, sizeof(color));
-  std::memcpy(item.instance.emissive, emissive, sizeof(emissive));
-  items_.push_back(item);
-  r.drawnFrame_ = drawnFrame_;
+  std::memcpy(instance.color, color, sizeof(color));
+  std::memcpy(instance.emissive, emissive, sizeof(emissive));
+  drawnFrame = drawnFrame_;
   ++stats.meshesDrawn;
 }
 
 void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats& stats) {
   items_.clear();
+  collected_.clear();
   ++drawnFrame_;
   WakeMoved();
   CollectResting(device, view, stats);
@@ -396,7 +398,7 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
     if (i + kCullPrefetchAhead < count && !HiddenByGroup(meshCulls_[i + kCullPrefetchAhead], version)) {
       const char* ahead = reinterpret_cast<const char*>(meshes_[i + kCullPrefetchAhead]);
       __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + sizeof(Component) + sizeof(std::string));
+      __builtin_prefetch(ahead + 64);
       const char* pose = reinterpret_cast<const char*>(meshCulls_[i + kCullPrefetchAhead].transform);
       __builtin_prefetch(pose + sizeof(Transform) - 2 * sizeof(uint64_t) - sizeof(size_t));
       __builtin_prefetch(pose + sizeof(Transform) - 1);
@@ -416,22 +418,34 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
       ++stats.meshesCulled;
       continue;
     }
-    AddItem(device, view, *r, *mesh, cull.centre, cull.transform->localToWorldMatrix(), stats);
+    AddItem(device, view, *r, *mesh, cull.centre, cull.transform->localToWorldMatrix(), cull.drawnFrame, stats);
   }
   for (MeshRenderer* r : restScratch_) Rest(r);
 }
 
+Renderer::SortKey Renderer::KeyOf(const Item& item, uint32_t index) {
+  uint32_t depth = 0;
+  std::memcpy(&depth, &item.depth, sizeof(depth));
+  if (item.transparent) depth = ~depth;
+  const auto mesh = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(item.mesh));
+  return {(static_cast<uint64_t>(item.transparent) << 63) | (mesh >> 1), (static_cast<uint64_t>(item.texture) << 32) | depth,
+          index};
+}
+
+// Sorts small keys, then moves each item and its instance once, into draw order.
 void Renderer::SortItems() {
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    if (a.transparent != b.transparent) return b.transparent;
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    if (a.texture != b.texture) return a.texture < b.texture;
-    // Near to far inside a batch, so hidden fragments fail the depth test before shading;
-    // blended ones far to near, so they layer correctly.
-    return a.transparent ? a.depth > b.depth : a.depth < b.depth;
+  sortKeys_.clear();
+  for (size_t i = 0; i < items_.size(); ++i) sortKeys_.push_back(KeyOf(items_[i], static_cast<uint32_t>(i)));
+  std::sort(sortKeys_.begin(), sortKeys_.end(), [](const SortKey& a, const SortKey& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
   });
+  sortedItems_.clear();
   instances_.clear();
-  for (const Item& item : items_) instances_.push_back(item.instance);
+  for (const SortKey& k : sortKeys_) {
+    sortedItems_.push_back(items_[k.item]);
+    instances_.push_back(collected_[k.item]);
+  }
+  items_.swap(sortedItems_);
 }
 
 void Renderer::DrawItems(RenderDevice& device, const View& view, RenderStats& stats) {

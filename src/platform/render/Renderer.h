@@ -45,6 +45,7 @@ class Renderer : public SceneSystem {
   void Add(MeshRenderer* c);
   void Remove(MeshRenderer* c);
   void ShapeChanged(MeshRenderer* c);  // its primitive or mesh file was written
+  bool WasDrawn(const MeshRenderer& c) const;  // in the last frame, while registered
   void Add(SkinnedMeshRenderer* c) { groups_.Add(c); }
   void Remove(SkinnedMeshRenderer* c) { groups_.Remove(c); }
   void Add(LineRenderer* c) { lines_.Add(c); }
@@ -66,13 +67,25 @@ class Renderer : public SceneSystem {
     float color[4];
     float emissive[4];
   };
+  // A mesh to draw; its instance data is at the same index in instances_ (which the
+  // sort keeps in step).
   struct Item {
     const GpuMesh* mesh;
     unsigned texture;
     bool transparent;
     float depth;  // squared distance from the camera
-    Instance instance;
   };
+  // An item's place in the draw order as two numbers compared in turn: opaque before
+  // blended, then by mesh and texture (one draw call each), then near to far inside a
+  // batch, so hidden fragments fail the depth test before shading; blended ones far to
+  // near, so they layer correctly. A squared distance is never negative, so its bits
+  // order as the number does.
+  struct SortKey {
+    uint64_t high;  // blended, mesh
+    uint64_t low;   // texture, depth
+    uint32_t item;
+  };
+  static SortKey KeyOf(const Item& item, uint32_t index);
   struct Frustum {
     float planes[6][4];
     bool Sees(const Vector3& center, float radius) const;
@@ -120,12 +133,13 @@ class Renderer : public SceneSystem {
     SkinnedMeshRenderer* group = nullptr;  // the group that lists it, while groupVersion is
     uint64_t groupVersion = 0;             // the scene's structure version (see ClaimPieces)
     int32_t stillFrames = 0;          // frames its bounds have stayed the same, up to kRestFrames
+    int64_t drawnFrame = -1;          // the value of drawnFrame_ when it was last drawn
   };
   bool CullSees(MeshCull& cull, const GpuMesh& mesh, const Frustum& frustum);
   bool HiddenByGroup(const MeshCull& cull, uint64_t version) const;
   const GpuMesh* MeshOf(RenderDevice& device, const MeshRenderer& r);
-  void AddItem(RenderDevice& device, const View& view, MeshRenderer& r, const GpuMesh& mesh, const Vector3& centre,
-               const Matrix4& world, RenderStats& stats);
+  void AddItem(RenderDevice& device, const View& view, const MeshRenderer& r, const GpuMesh& mesh,
+               const Vector3& centre, const Matrix4& world, int64_t& drawnFrame, RenderStats& stats);
 
   // Meshes at rest (RendererRest.cpp). A mesh whose bounds have not changed for a while,
   // and that no character group lists, leaves the list of moving meshes for a cell of a
@@ -141,6 +155,7 @@ class Renderer : public SceneSystem {
     Vector3 centre;
     float radius;
     Matrix4 world;  // its pose, kept so that drawing it reads no transform
+    int64_t drawnFrame;
   };
   struct RestCell {
     Vector3 lo, hi;  // a box around its meshes' spheres
@@ -152,6 +167,7 @@ class Renderer : public SceneSystem {
   void RefitCell(RestCell& cell);
   void CollectResting(RenderDevice& device, const View& view, RenderStats& stats);
   void CollectRestingMesh(RenderDevice& device, const View& view, RestingMesh& m, RenderStats& stats);
+  std::vector<uint32_t> inView_;  // scratch: the meshes of one cell whose spheres are in view
   std::vector<RestCell> restCells_;
   std::unordered_map<uint64_t, int32_t> restCellOf_;  // cell coordinates -> index in restCells_
   std::vector<MeshRenderer*> restScratch_;            // meshes to move between the lists after a walk
@@ -181,8 +197,11 @@ class Renderer : public SceneSystem {
     float distance;  // squared, from the camera
   };
   std::vector<VisibleChunk> visibleChunks_;  // reused every frame
-  std::vector<const Item*> casters_;         // reused every frame
+  std::vector<size_t> casters_;              // reused every frame
   std::vector<Item> items_;           // reused every frame
+  std::vector<Instance> collected_;   // instances in the order the items were found, reused
+  std::vector<Item> sortedItems_;     // reused every frame
+  std::vector<SortKey> sortKeys_;     // reused every frame
   std::vector<Instance> instances_;
   std::vector<float> vertices_;
   std::vector<const BlobShadow*> chosenBlobs_;  // scratch, kept so that a frame allocates nothing

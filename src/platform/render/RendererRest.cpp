@@ -58,7 +58,7 @@ void Renderer::Rest(MeshRenderer* r) {
   r->restCell_ = at->second;
   r->restSlot_ = static_cast<uint32_t>(cell.meshes.size());
   cell.meshes.push_back({r, cull.transform, cull.mesh, cull.stamp, cull.centre, cull.radius,
-                         cull.transform->localToWorldMatrix()});
+                         cull.transform->localToWorldMatrix(), cull.drawnFrame});
   Grow(cell.lo, cell.hi, cull.centre, cull.radius);
   scene().WatchForFrame(r->gameObject());
 }
@@ -67,6 +67,7 @@ void Renderer::Wake(MeshRenderer* r) {
   RestCell& cell = restCells_[static_cast<size_t>(r->restCell_)];
   const uint32_t slot = r->restSlot_;
   const Transform* transform = cell.meshes[slot].transform;
+  const int64_t drawnFrame = cell.meshes[slot].drawnFrame;
   cell.meshes[slot] = cell.meshes.back();
   cell.meshes[slot].renderer->restSlot_ = slot;
   cell.meshes.pop_back();
@@ -74,7 +75,8 @@ void Renderer::Wake(MeshRenderer* r) {
   r->restCell_ = -1;
   scene().UnwatchForFrame(r->gameObject());
   meshes_.Add(r);
-  meshCulls_.push_back(MeshCull{transform});  // its bounds are worked out again by the next cull
+  MeshCull& cull = meshCulls_.emplace_back(MeshCull{transform});  // its bounds are worked out again by the next cull
+  cull.drawnFrame = drawnFrame;
 }
 
 void Renderer::RefitCell(RestCell& cell) {
@@ -116,19 +118,23 @@ void Renderer::CollectResting(RenderDevice& device, const View& view, RenderStat
       stats.meshesCulled += static_cast<int>(cell.meshes.size());
       continue;
     }
-    const size_t count = cell.meshes.size();
+    // The spheres first, then the renderers of the ones in view, each asked for a few
+    // places ahead (the fields a draw reads: enabled, shape, material).
+    inView_.clear();
+    for (uint32_t i = 0; i < cell.meshes.size(); ++i) {
+      const RestingMesh& m = cell.meshes[i];
+      if (inside || view.frustum.Sees(m.centre, m.radius)) inView_.push_back(i);
+      else ++stats.meshesCulled;
+    }
+    const size_t count = inView_.size();
     for (size_t i = 0; i < count; ++i) {
       if (i + kRestPrefetchAhead < count) {
-        // The renderer's fields a draw reads: enabled, shape, material, last drawn frame.
-        const char* ahead = reinterpret_cast<const char*>(cell.meshes[i + kRestPrefetchAhead].renderer);
-        for (size_t line = 0; line < sizeof(MeshRenderer); line += 64) __builtin_prefetch(ahead + line);
+        const char* ahead = reinterpret_cast<const char*>(cell.meshes[inView_[i + kRestPrefetchAhead]].renderer);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(ahead + 127);
       }
-      RestingMesh& m = cell.meshes[i];
-      if (!inside && !view.frustum.Sees(m.centre, m.radius)) {
-        ++stats.meshesCulled;
-        continue;
-      }
-      CollectRestingMesh(device, view, m, stats);
+      CollectRestingMesh(device, view, cell.meshes[inView_[i]], stats);
     }
   }
   for (MeshRenderer* r : restScratch_) Wake(r);
@@ -146,7 +152,7 @@ void Renderer::CollectRestingMesh(RenderDevice& device, const View& view, Restin
     restScratch_.push_back(&r);
     return;
   }
-  AddItem(device, view, r, *mesh, m.centre, m.world, stats);
+  AddItem(device, view, r, *mesh, m.centre, m.world, m.drawnFrame, stats);
 }
 
 }  // namespace sky
