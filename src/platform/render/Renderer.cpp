@@ -256,13 +256,13 @@ void Renderer::ClaimPieces(SkinnedMeshRenderer& group, uint64_t version) {
   for (MeshRenderer* piece : group.pieces_) {
     if (piece->restCell_ >= 0) Wake(piece);  // a group's pieces never rest
     if (!meshes_.Contains(piece)) continue;
-    MeshCull& cull = meshCulls_[piece->rendererSlot_];
-    if (cull.groupVersion == version && cull.group != &group) {
+    GroupTag& tag = meshTags_[piece->rendererSlot_];
+    if (tag.version == version && tag.group != &group) {
       group.sharesPieces_ = true;
-      cull.group->sharesPieces_ = true;
+      tag.group->sharesPieces_ = true;
     }
-    cull.group = &group;
-    cull.groupVersion = version;
+    tag.group = &group;
+    tag.version = version;
   }
 }
 
@@ -305,29 +305,40 @@ void Renderer::UpdateGroups(const Frustum& frustum) {
     g->hiddenFrame_ = frame_;
     if (g->sharesPieces_)
       for (MeshRenderer* piece : g->pieces_)
-        if (meshes_.Contains(piece)) meshCulls_[piece->rendererSlot_].hiddenByGroupFrame = frame_;
+        if (meshes_.Contains(piece)) meshTags_[piece->rendererSlot_].hiddenFrame = frame_;
   }
 }
 
-bool Renderer::HiddenByGroup(const MeshCull& cull, uint64_t version) const {
-  return cull.hiddenByGroupFrame == frame_ || (cull.groupVersion == version && cull.group->hiddenFrame_ == frame_);
+bool Renderer::HiddenByGroup(const GroupTag& tag, uint64_t version) const {
+  return tag.hiddenFrame == frame_ || (tag.version == version && tag.group->hiddenFrame_ == frame_);
+}
+
+Renderer::MeshCull& Renderer::AddMoving(MeshRenderer* r) {
+  meshes_.Add(r);
+  meshTags_.emplace_back();
+  return meshCulls_.emplace_back(MeshCull{&r->transform()});
+}
+
+void Renderer::DropMoving(MeshRenderer* r) {
+  // The same move as the list's own: the last one's entries fill the hole.
+  const size_t slot = r->rendererSlot_;
+  meshCulls_[slot] = meshCulls_.back();
+  meshCulls_.pop_back();
+  meshTags_[slot] = meshTags_.back();
+  meshTags_.pop_back();
+  meshes_.Remove(r);
 }
 
 void Renderer::Add(MeshRenderer* c) {
   if (meshes_.Contains(c) || c->restCell_ >= 0) return;
-  meshes_.Add(c);
-  meshCulls_.push_back(MeshCull{&c->transform()});
+  AddMoving(c);
   c->renderer_ = this;
 }
 
 void Renderer::Remove(MeshRenderer* c) {
   if (c->restCell_ >= 0) Wake(c);
   if (!meshes_.Contains(c)) return;
-  // The same move as the list's own: the last one's entry fills the hole.
-  const size_t slot = c->rendererSlot_;
-  meshCulls_[slot] = meshCulls_.back();
-  meshCulls_.pop_back();
-  meshes_.Remove(c);
+  DropMoving(c);
   c->renderer_ = nullptr;
 }
 
@@ -395,7 +406,7 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
     // Renderers and transforms lie scattered in the heap: ask for the ones a few places
     // ahead while this one is looked at (the renderer's fields read here, its mesh path
     // included, and the transform's tail, where a clean pose's change stamp is read).
-    if (i + kCullPrefetchAhead < count && !HiddenByGroup(meshCulls_[i + kCullPrefetchAhead], version)) {
+    if (i + kCullPrefetchAhead < count && !HiddenByGroup(meshTags_[i + kCullPrefetchAhead], version)) {
       const char* ahead = reinterpret_cast<const char*>(meshes_[i + kCullPrefetchAhead]);
       __builtin_prefetch(ahead);
       __builtin_prefetch(ahead + 64);
@@ -403,17 +414,17 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
       __builtin_prefetch(pose + sizeof(Transform) - 2 * sizeof(uint64_t) - sizeof(size_t));
       __builtin_prefetch(pose + sizeof(Transform) - 1);
     }
-    MeshCull& cull = meshCulls_[i];
-    if (HiddenByGroup(cull, version)) {
+    if (HiddenByGroup(meshTags_[i], version)) {
       ++stats.meshesCulled;
       continue;
     }
+    MeshCull& cull = meshCulls_[i];
     MeshRenderer* r = meshes_[i];
     if (!r->enabled()) continue;
     const GpuMesh* mesh = MeshOf(device, *r);
     if (!mesh) continue;
     const bool seen = CullSees(cull, *mesh, view.frustum);
-    if (cull.stillFrames >= kRestFrames && cull.groupVersion != version) restScratch_.push_back(r);
+    if (cull.stillFrames >= kRestFrames && meshTags_[i].version != version) restScratch_.push_back(r);
     if (!seen) {
       ++stats.meshesCulled;
       continue;

@@ -129,14 +129,22 @@ class Renderer : public SceneSystem {
     uint64_t stamp = 0;             // the transform's change stamp they were worked out at
     Vector3 centre{};
     float radius = 0;
-    int64_t hiddenByGroupFrame = -1;  // the frame a group sharing it with another was found off-screen
-    SkinnedMeshRenderer* group = nullptr;  // the group that lists it, while groupVersion is
-    uint64_t groupVersion = 0;             // the scene's structure version (see ClaimPieces)
     int32_t stillFrames = 0;          // frames its bounds have stayed the same, up to kRestFrames
     int64_t drawnFrame = -1;          // the value of drawnFrame_ when it was last drawn
   };
+  // Which character group a moving mesh belongs to, apart from the rest of its entry: the
+  // cull reads this for every piece of every character, most of them skipped with their
+  // group, so it is kept small and packed.
+  struct GroupTag {
+    SkinnedMeshRenderer* group = nullptr;  // the group that lists it, while version is
+    uint64_t version = 0;                  // the scene's structure version (see ClaimPieces)
+    int64_t hiddenFrame = -1;              // the frame a group sharing it with another was found off-screen
+  };
   bool CullSees(MeshCull& cull, const GpuMesh& mesh, const Frustum& frustum);
-  bool HiddenByGroup(const MeshCull& cull, uint64_t version) const;
+  bool HiddenByGroup(const GroupTag& tag, uint64_t version) const;
+  // The moving list: meshes_, meshCulls_ and meshTags_ are changed together.
+  MeshCull& AddMoving(MeshRenderer* r);
+  void DropMoving(MeshRenderer* r);
   const GpuMesh* MeshOf(RenderDevice& device, const MeshRenderer& r);
   void AddItem(RenderDevice& device, const View& view, const MeshRenderer& r, const GpuMesh& mesh,
                const Vector3& centre, const Matrix4& world, int64_t& drawnFrame, RenderStats& stats);
@@ -174,6 +182,7 @@ class Renderer : public SceneSystem {
 
   SlotList<MeshRenderer, &MeshRenderer::rendererSlot_> meshes_;
   std::vector<MeshCull> meshCulls_;  // parallel to meshes_
+  std::vector<GroupTag> meshTags_;   // parallel to meshes_
   int64_t drawnFrame_ = 0;           // counts the frames whose meshes were gathered
   SlotList<SkinnedMeshRenderer, &SkinnedMeshRenderer::rendererSlot_> groups_;
   SlotList<LineRenderer, &LineRenderer::rendererSlot_> lines_;

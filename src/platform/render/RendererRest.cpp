@@ -49,9 +49,7 @@ void Renderer::Rest(MeshRenderer* r) {
     meshCulls_[slot].stillFrames = 0;  // stays with the moving ones
     return;
   }
-  meshCulls_[slot] = meshCulls_.back();
-  meshCulls_.pop_back();
-  meshes_.Remove(r);
+  DropMoving(r);
   const auto [at, made] = restCellOf_.try_emplace(CellKey(cull.centre), static_cast<int32_t>(restCells_.size()));
   if (made) restCells_.push_back({Vector3(INFINITY, INFINITY, INFINITY), Vector3(-INFINITY, -INFINITY, -INFINITY), {}});
   RestCell& cell = restCells_[static_cast<size_t>(at->second)];
@@ -66,7 +64,6 @@ void Renderer::Rest(MeshRenderer* r) {
 void Renderer::Wake(MeshRenderer* r) {
   RestCell& cell = restCells_[static_cast<size_t>(r->restCell_)];
   const uint32_t slot = r->restSlot_;
-  const Transform* transform = cell.meshes[slot].transform;
   const int64_t drawnFrame = cell.meshes[slot].drawnFrame;
   cell.meshes[slot] = cell.meshes.back();
   cell.meshes[slot].renderer->restSlot_ = slot;
@@ -74,9 +71,7 @@ void Renderer::Wake(MeshRenderer* r) {
   RefitCell(cell);
   r->restCell_ = -1;
   scene().UnwatchForFrame(r->gameObject());
-  meshes_.Add(r);
-  MeshCull& cull = meshCulls_.emplace_back(MeshCull{transform});  // its bounds are worked out again by the next cull
-  cull.drawnFrame = drawnFrame;
+  AddMoving(r).drawnFrame = drawnFrame;  // its bounds are worked out again by the next cull
 }
 
 void Renderer::RefitCell(RestCell& cell) {

@@ -282,6 +282,37 @@ TEST_F(MeshRendererTest, EveryChangeThatMovesAMeshAcrossTheViewsEdgeIsSeenTheNex
   }
 }
 
+// Blended meshes of one batch are drawn far to near, whichever was made first and
+// however far apart they stand, so the nearer one is layered over the farther one.
+TEST_F(MeshRendererTest, BlendedMeshesAreLayeredFarToNear) {
+  struct Case {
+    const char* name;
+    bool nearFirst;
+    float farZ;  // m; the near one stands at 6 m
+  };
+  const Case cases[] = {{"near made first", true, 9}, {"far made first", false, 9}, {"far one just behind", true, 6.5f},
+                        {"far one far behind", false, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto add = [&](float z, const Color& color) {
+      MeshRenderer* r = AddBox({0, 0, z}, color, "Blended");
+      r->material.color = Color(0, 0, 0, 0.5f);
+      r->transform().SetLocalScale(Vector3(1, 1, 0.1f) * (z / 6));  // the same size on screen
+      return r;
+    };
+    MeshRenderer* near = c.nearFirst ? add(6, kRed) : nullptr;
+    MeshRenderer* far = add(c.farZ, Color(0, 0, 1, 1));
+    if (!near) near = add(6, kRed);
+    const Color seen = Render().At(kWidth / 2, kHeight / 2);
+    const Color behind = Color(0.5f * kSky.r, 0.5f * kSky.g, 0.5f + 0.5f * kSky.b, 1);  // the far one over the sky
+    EXPECT_TRUE(Near(seen, Color(0.5f + 0.5f * behind.r, 0.5f * behind.g, 0.5f * behind.b, 1), 0.06f))
+        << seen.r << " " << seen.g << " " << seen.b;
+    world.scene().Destroy(&near->gameObject());
+    world.scene().Destroy(&far->gameObject());
+    world.Frames(1);
+  }
+}
+
 // Visibility belongs to the last frame drawn and to the renderer while it is registered.
 TEST_F(MeshRendererTest, IsVisibleOnlyWhileDrawn) {
   MeshRenderer* r = AddBox({0, 0, 6});
