@@ -166,8 +166,9 @@ class Renderer : public SceneSystem {
     int64_t drawnFrame;
   };
   struct RestCell {
-    Vector3 lo, hi;  // a box around its meshes' spheres
+    Vector3 lo, hi;  // a box around its meshes' spheres (and maybe some that left since)
     std::vector<RestingMesh> meshes;
+    size_t fitted = 0;  // how many it held when the box was last fitted to them
   };
   void Rest(MeshRenderer* r);
   void Wake(MeshRenderer* r);

@@ -1,6 +1,7 @@
 // The renderer's meshes at rest: a grid of cells over the ground, each holding the
 // bounds of the meshes whose centres fall in it, so that the cull of a city's buildings
 // tests a few hundred boxes instead of every building.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/MeshRenderer.h"
@@ -58,6 +59,7 @@ void Renderer::Rest(MeshRenderer* r) {
   cell.meshes.push_back({r, cull.transform, cull.mesh, cull.stamp, cull.centre, cull.radius,
                          cull.transform->localToWorldMatrix(), cull.drawnFrame});
   Grow(cell.lo, cell.hi, cull.centre, cull.radius);
+  cell.fitted = std::max(cell.fitted, cell.meshes.size());
   scene().WatchForFrame(r->gameObject());
 }
 
@@ -68,7 +70,9 @@ void Renderer::Wake(MeshRenderer* r) {
   cell.meshes[slot] = cell.meshes.back();
   cell.meshes[slot].renderer->restSlot_ = slot;
   cell.meshes.pop_back();
-  RefitCell(cell);
+  // The box stays around the ones that left until half are gone, so that emptying a
+  // cell one by one (a level's end) costs the same for each.
+  if (cell.meshes.size() * 2 <= cell.fitted) RefitCell(cell);
   r->restCell_ = -1;
   scene().UnwatchForFrame(r->gameObject());
   AddMoving(r).drawnFrame = drawnFrame;  // its bounds are worked out again by the next cull
@@ -78,6 +82,7 @@ void Renderer::RefitCell(RestCell& cell) {
   cell.lo = Vector3(INFINITY, INFINITY, INFINITY);
   cell.hi = Vector3(-INFINITY, -INFINITY, -INFINITY);
   for (const RestingMesh& m : cell.meshes) Grow(cell.lo, cell.hi, m.centre, m.radius);
+  cell.fitted = cell.meshes.size();
 }
 
 // A resting mesh whose object, or an ancestor, has been moved goes back to the moving
