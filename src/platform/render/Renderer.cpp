@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 #include <ctime>
 
 #include "platform/render/BlobShadow.h"
@@ -443,13 +444,61 @@ Renderer::SortKey Renderer::KeyOf(const Item& item, uint32_t index) {
           index};
 }
 
+// A frame's items fall in a few batches (mesh, texture, blended or not): the batches are
+// ranked (a sort of a handful), and the items then sorted by rank and depth in one
+// 40-bit number, a byte at a time (bytes all items share are skipped). Unlike a sort by
+// comparisons, whose branches a random order of depths defeats, this costs a few passes
+// over the keys. Too many batches: false, and the keys are left as they are.
+bool Renderer::RadixSortKeys() {
+  constexpr size_t kMaxBatches = 256;  // ranks fit in one byte
+  if (sortKeys_.empty()) return true;
+  sortBatches_.clear();
+  radixFrom_.clear();
+  size_t last = 0;
+  for (const SortKey& k : sortKeys_) {
+    const Batch b{k.high, static_cast<uint32_t>(k.low >> 32)};
+    if (sortBatches_.empty() || !(sortBatches_[last] == b)) {
+      last = 0;
+      while (last < sortBatches_.size() && !(sortBatches_[last] == b)) ++last;
+      if (last == sortBatches_.size()) {
+        if (sortBatches_.size() == kMaxBatches) return false;
+        sortBatches_.push_back(b);
+      }
+    }
+    radixFrom_.push_back({(static_cast<uint64_t>(last) << 32) | (k.low & 0xFFFFFFFFu), k.item});
+  }
+  // The batch numbers in order of first sight, mapped to their ranks in draw order.
+  batchOrder_.resize(sortBatches_.size());
+  for (size_t i = 0; i < batchOrder_.size(); ++i) batchOrder_[i] = static_cast<uint32_t>(i);
+  std::sort(batchOrder_.begin(), batchOrder_.end(), [&](uint32_t a, uint32_t b) {
+    return sortBatches_[a].high != sortBatches_[b].high ? sortBatches_[a].high < sortBatches_[b].high
+                                                : sortBatches_[a].texture < sortBatches_[b].texture;
+  });
+  batchRank_.resize(sortBatches_.size());
+  for (size_t rank = 0; rank < batchOrder_.size(); ++rank) batchRank_[batchOrder_[rank]] = static_cast<uint32_t>(rank);
+  for (RadixKey& k : radixFrom_) k.key = (static_cast<uint64_t>(batchRank_[k.key >> 32]) << 32) | (k.key & 0xFFFFFFFFu);
+  radixTo_.resize(radixFrom_.size());
+  for (int shift = 0; shift < 40; shift += 8) {
+    size_t count[256] = {};
+    for (const RadixKey& k : radixFrom_) ++count[(k.key >> shift) & 0xFF];
+    if (count[(radixFrom_.front().key >> shift) & 0xFF] == radixFrom_.size()) continue;  // a byte all share
+    size_t start = 0;
+    for (size_t& c : count) start += std::exchange(c, start);
+    for (const RadixKey& k : radixFrom_) radixTo_[count[(k.key >> shift) & 0xFF]++] = k;
+    radixFrom_.swap(radixTo_);
+  }
+  for (size_t i = 0; i < radixFrom_.size(); ++i) sortKeys_[i].item = radixFrom_[i].item;  // only the order is read
+  return true;
+}
+
 // Sorts small keys, then moves each item and its instance once, into draw order.
 void Renderer::SortItems() {
   sortKeys_.clear();
   for (size_t i = 0; i < items_.size(); ++i) sortKeys_.push_back(KeyOf(items_[i], static_cast<uint32_t>(i)));
-  std::sort(sortKeys_.begin(), sortKeys_.end(), [](const SortKey& a, const SortKey& b) {
-    return a.high != b.high ? a.high < b.high : a.low < b.low;
-  });
+  if (!RadixSortKeys())
+    std::sort(sortKeys_.begin(), sortKeys_.end(), [](const SortKey& a, const SortKey& b) {
+      return a.high != b.high ? a.high < b.high : a.low < b.low;
+    });
   sortedItems_.clear();
   instances_.clear();
   for (const SortKey& k : sortKeys_) {

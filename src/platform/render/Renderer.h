@@ -86,6 +86,19 @@ class Renderer : public SceneSystem {
     uint32_t item;
   };
   static SortKey KeyOf(const Item& item, uint32_t index);
+  bool RadixSortKeys();
+  struct Batch {
+    uint64_t high;
+    uint32_t texture;
+    bool operator==(const Batch&) const = default;
+  };
+  struct RadixKey {
+    uint64_t key;  // batch rank (bits 32-39), depth (bits 0-31)
+    uint32_t item;
+  };
+  std::vector<Batch> sortBatches_;  // scratch of the sort, kept so that a frame allocates nothing
+  std::vector<uint32_t> batchOrder_, batchRank_;
+  std::vector<RadixKey> radixFrom_, radixTo_;
   struct Frustum {
     float planes[6][4];
     bool Sees(const Vector3& center, float radius) const;

@@ -313,6 +313,25 @@ TEST_F(MeshRendererTest, BlendedMeshesAreLayeredFarToNear) {
   }
 }
 
+// Draw order across batches: shapes whose depths interleave still take one call a shape,
+// and blended meshes come after every opaque one, even when one was found first.
+TEST_F(MeshRendererTest, OpaqueBatchesStayWholeAndComeBeforeBlendedOnes) {
+  MeshRenderer* glass = AddBox({0, 0, 5}, kRed, "Glass");  // made first, found first
+  glass->material.color = Color(0, 0, 0, 0.5f);
+  MeshRenderer* wall = AddBox({0, 0, 9}, Color(0, 0, 1, 1), "Wall");
+  wall->transform().SetLocalScale({3, 3, 0.2f});
+  for (int i = 0; i < 20; ++i) {
+    MeshRenderer* r = AddBox({i % 2 ? 3.0f : -3.0f, -1.5f, 8 + static_cast<float>(i)});
+    r->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    if (i % 2) r->primitive = PrimitiveType::Sphere;
+  }
+  const Color seen = Render().At(kWidth / 2, kHeight / 2);
+  const RenderStats& stats = window->lastFrameStats();
+  EXPECT_EQ(stats.meshesDrawn, 22);
+  EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 3);  // opaque boxes, spheres, the blended box
+  EXPECT_TRUE(Near(seen, Color(0.5f, 0, 0.5f, 1), 0.06f)) << seen.r << " " << seen.g << " " << seen.b;
+}
+
 // Visibility belongs to the last frame drawn and to the renderer while it is registered.
 TEST_F(MeshRendererTest, IsVisibleOnlyWhileDrawn) {
   MeshRenderer* r = AddBox({0, 0, 6});
