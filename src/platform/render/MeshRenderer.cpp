@@ -13,6 +13,8 @@ void OnMeshShapeWritten(MeshRenderer& r) {
   if (r.renderer_) r.renderer_->ShapeChanged(&r);
 }
 
+bool MeshRenderer::isVisible() const { return renderer_ && renderer_->WasDrawn(*this); }
+
 void MeshRenderer::OnActivate() { scene().System<Renderer>().Add(this); }
 
 void MeshRenderer::OnDeactivate() {

@@ -20,12 +20,14 @@ class Renderer;
 
 class MeshRenderer : public Component {
  public:
+  // (The fields a draw reads come first, to share as few cache lines as they can.)
   MeshShapeField<PrimitiveType> primitive{this, PrimitiveType::Box};
-  MeshShapeField<std::string> mesh{this, {}};  // static mesh file, drawn when primitive is Mesh
   Material material;
+  MeshShapeField<std::string> mesh{this, {}};  // static mesh file, drawn when primitive is Mesh
 
-  // Drawn in the last rendered frame.
-  bool isVisible() const { return drawnFrames_ && drawnFrame_ == *drawnFrames_; }
+  // Drawn in the last rendered frame (asked of the renderer, which alone writes it, so
+  // that drawing a mesh writes nothing into it).
+  bool isVisible() const;
 
   void OnActivate() override;
   void OnDeactivate() override;
@@ -34,10 +36,6 @@ class MeshRenderer : public Component {
  private:
   friend class Renderer;
   friend void OnMeshShapeWritten(MeshRenderer& renderer);
-  // Visibility is written only for what is drawn: the renderer's frame count it was
-  // last drawn at, against that count (while registered), so hidden ones cost nothing.
-  const int64_t* drawnFrames_ = nullptr;
-  int64_t drawnFrame_ = -1;
   size_t rendererSlot_ = kNoSlot;  // its place in the renderer's list of moving meshes
   Renderer* renderer_ = nullptr;   // the one it is registered with
   // Where a mesh at rest is kept instead (the renderer's cell and its place in it).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 #include <ctime>
 
 #include "platform/render/BlobShadow.h"
@@ -256,13 +257,13 @@ void Renderer::ClaimPieces(SkinnedMeshRenderer& group, uint64_t version) {
   for (MeshRenderer* piece : group.pieces_) {
     if (piece->restCell_ >= 0) Wake(piece);  // a group's pieces never rest
     if (!meshes_.Contains(piece)) continue;
-    MeshCull& cull = meshCulls_[piece->rendererSlot_];
-    if (cull.groupVersion == version && cull.group != &group) {
+    GroupTag& tag = meshTags_[piece->rendererSlot_];
+    if (tag.version == version && tag.group != &group) {
       group.sharesPieces_ = true;
-      cull.group->sharesPieces_ = true;
+      tag.group->sharesPieces_ = true;
     }
-    cull.group = &group;
-    cull.groupVersion = version;
+    tag.group = &group;
+    tag.version = version;
   }
 }
 
@@ -305,34 +306,46 @@ void Renderer::UpdateGroups(const Frustum& frustum) {
     g->hiddenFrame_ = frame_;
     if (g->sharesPieces_)
       for (MeshRenderer* piece : g->pieces_)
-        if (meshes_.Contains(piece)) meshCulls_[piece->rendererSlot_].hiddenByGroupFrame = frame_;
+        if (meshes_.Contains(piece)) meshTags_[piece->rendererSlot_].hiddenFrame = frame_;
   }
 }
 
-bool Renderer::HiddenByGroup(const MeshCull& cull, uint64_t version) const {
-  return cull.hiddenByGroupFrame == frame_ || (cull.groupVersion == version && cull.group->hiddenFrame_ == frame_);
+bool Renderer::HiddenByGroup(const GroupTag& tag, uint64_t version) const {
+  return tag.hiddenFrame == frame_ || (tag.version == version && tag.group->hiddenFrame_ == frame_);
+}
+
+Renderer::MeshCull& Renderer::AddMoving(MeshRenderer* r) {
+  meshes_.Add(r);
+  meshTags_.emplace_back();
+  return meshCulls_.emplace_back(MeshCull{&r->transform()});
+}
+
+void Renderer::DropMoving(MeshRenderer* r) {
+  // The same move as the list's own: the last one's entries fill the hole.
+  const size_t slot = r->rendererSlot_;
+  meshCulls_[slot] = meshCulls_.back();
+  meshCulls_.pop_back();
+  meshTags_[slot] = meshTags_.back();
+  meshTags_.pop_back();
+  meshes_.Remove(r);
 }
 
 void Renderer::Add(MeshRenderer* c) {
   if (meshes_.Contains(c) || c->restCell_ >= 0) return;
-  meshes_.Add(c);
-  meshCulls_.push_back(MeshCull{&c->transform()});
+  AddMoving(c);
   c->renderer_ = this;
-  c->drawnFrames_ = &drawnFrame_;
-  c->drawnFrame_ = -1;
 }
 
 void Renderer::Remove(MeshRenderer* c) {
   if (c->restCell_ >= 0) Wake(c);
   if (!meshes_.Contains(c)) return;
-  // The same move as the list's own: the last one's entry fills the hole.
-  const size_t slot = c->rendererSlot_;
-  meshCulls_[slot] = meshCulls_.back();
-  meshCulls_.pop_back();
-  meshes_.Remove(c);
+  DropMoving(c);
   c->renderer_ = nullptr;
-  c->drawnFrames_ = nullptr;
-  c->drawnFrame_ = -1;
+}
+
+bool Renderer::WasDrawn(const MeshRenderer& c) const {
+  if (c.restCell_ >= 0) return restCells_[static_cast<size_t>(c.restCell_)].meshes[c.restSlot_].drawnFrame == drawnFrame_;
+  return meshes_.Contains(&c) && meshCulls_[c.rendererSlot_].drawnFrame == drawnFrame_;
 }
 
 void Renderer::ShapeChanged(MeshRenderer* c) {
@@ -364,25 +377,26 @@ const GpuMesh* Renderer::MeshOf(RenderDevice& device, const MeshRenderer& r) {
   return mesh && mesh->indexCount() > 0 ? mesh : nullptr;
 }
 
-void Renderer::AddItem(RenderDevice& device, const View& view, MeshRenderer& r, const GpuMesh& mesh,
-                       const Vector3& centre, const Matrix4& world, RenderStats& stats) {
+void Renderer::AddItem(RenderDevice& device, const View& view, const MeshRenderer& r, const GpuMesh& mesh,
+                       const Vector3& centre, const Matrix4& world, int64_t& drawnFrame, RenderStats& stats) {
   unsigned texture = device.whiteTexture();
   if (!r.material.texture.empty())
     if (const Texture* t = device.TextureFile(r.material.texture, TextureContext(device, r))) texture = t->id();
-  Item item{&mesh, texture, r.material.transparent(), (centre - view.cameraPosition).SqrMagnitude(), {}};
-  std::memcpy(item.instance.model, world.m, sizeof(world.m));
+  items_.push_back({&mesh, texture, r.material.transparent(), (centre - view.cameraPosition).SqrMagnitude()});
+  Instance& instance = collected_.emplace_back();
+  std::memcpy(instance.model, world.m, sizeof(world.m));
   const Color& c = r.material.color;
   const Color& e = r.material.emissive;
   const float color[4] = {c.r, c.g, c.b, c.a}, emissive[4] = {e.r, e.g, e.b, 1};
-  std::memcpy(item.instance.color, color, sizeof(color));
-  std::memcpy(item.instance.emissive, emissive, sizeof(emissive));
-  items_.push_back(item);
-  r.drawnFrame_ = drawnFrame_;
+  std::memcpy(instance.color, color, sizeof(color));
+  std::memcpy(instance.emissive, emissive, sizeof(emissive));
+  drawnFrame = drawnFrame_;
   ++stats.meshesDrawn;
 }
 
 void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats& stats) {
   items_.clear();
+  collected_.clear();
   ++drawnFrame_;
   WakeMoved();
   CollectResting(device, view, stats);
@@ -393,45 +407,105 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
     // Renderers and transforms lie scattered in the heap: ask for the ones a few places
     // ahead while this one is looked at (the renderer's fields read here, its mesh path
     // included, and the transform's tail, where a clean pose's change stamp is read).
-    if (i + kCullPrefetchAhead < count && !HiddenByGroup(meshCulls_[i + kCullPrefetchAhead], version)) {
+    if (i + kCullPrefetchAhead < count && !HiddenByGroup(meshTags_[i + kCullPrefetchAhead], version)) {
       const char* ahead = reinterpret_cast<const char*>(meshes_[i + kCullPrefetchAhead]);
       __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + sizeof(Component) + sizeof(std::string));
+      __builtin_prefetch(ahead + 64);
       const char* pose = reinterpret_cast<const char*>(meshCulls_[i + kCullPrefetchAhead].transform);
       __builtin_prefetch(pose + sizeof(Transform) - 2 * sizeof(uint64_t) - sizeof(size_t));
       __builtin_prefetch(pose + sizeof(Transform) - 1);
     }
-    MeshCull& cull = meshCulls_[i];
-    if (HiddenByGroup(cull, version)) {
+    if (HiddenByGroup(meshTags_[i], version)) {
       ++stats.meshesCulled;
       continue;
     }
+    MeshCull& cull = meshCulls_[i];
     MeshRenderer* r = meshes_[i];
     if (!r->enabled()) continue;
     const GpuMesh* mesh = MeshOf(device, *r);
     if (!mesh) continue;
     const bool seen = CullSees(cull, *mesh, view.frustum);
-    if (cull.stillFrames >= kRestFrames && cull.groupVersion != version) restScratch_.push_back(r);
+    if (cull.stillFrames >= kRestFrames && meshTags_[i].version != version) restScratch_.push_back(r);
     if (!seen) {
       ++stats.meshesCulled;
       continue;
     }
-    AddItem(device, view, *r, *mesh, cull.centre, cull.transform->localToWorldMatrix(), stats);
+    AddItem(device, view, *r, *mesh, cull.centre, cull.transform->localToWorldMatrix(), cull.drawnFrame, stats);
   }
   for (MeshRenderer* r : restScratch_) Rest(r);
 }
 
-void Renderer::SortItems() {
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    if (a.transparent != b.transparent) return b.transparent;
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    if (a.texture != b.texture) return a.texture < b.texture;
-    // Near to far inside a batch, so hidden fragments fail the depth test before shading;
-    // blended ones far to near, so they layer correctly.
-    return a.transparent ? a.depth > b.depth : a.depth < b.depth;
+Renderer::SortKey Renderer::KeyOf(const Item& item, uint32_t index) {
+  uint32_t depth = 0;
+  std::memcpy(&depth, &item.depth, sizeof(depth));
+  if (item.transparent) depth = ~depth;
+  const auto mesh = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(item.mesh));
+  return {(static_cast<uint64_t>(item.transparent) << 63) | (mesh >> 1), (static_cast<uint64_t>(item.texture) << 32) | depth,
+          index};
+}
+
+// A frame's items fall in a few batches (mesh, texture, blended or not): the batches are
+// ranked (a sort of a handful), and the items then sorted by rank and depth in one
+// 40-bit number, a byte at a time (bytes all items share are skipped). Unlike a sort by
+// comparisons, whose branches a random order of depths defeats, this costs a few passes
+// over the keys. Too many batches: false, and the keys are left as they are.
+bool Renderer::RadixSortKeys() {
+  constexpr size_t kMaxBatches = 256;  // ranks fit in one byte
+  if (sortKeys_.empty()) return true;
+  sortBatches_.clear();
+  radixFrom_.clear();
+  size_t last = 0;
+  for (const SortKey& k : sortKeys_) {
+    const Batch b{k.high, static_cast<uint32_t>(k.low >> 32)};
+    if (sortBatches_.empty() || !(sortBatches_[last] == b)) {
+      last = 0;
+      while (last < sortBatches_.size() && !(sortBatches_[last] == b)) ++last;
+      if (last == sortBatches_.size()) {
+        if (sortBatches_.size() == kMaxBatches) return false;
+        sortBatches_.push_back(b);
+      }
+    }
+    radixFrom_.push_back({(static_cast<uint64_t>(last) << 32) | (k.low & 0xFFFFFFFFu), k.item});
+  }
+  // The batch numbers in order of first sight, mapped to their ranks in draw order.
+  batchOrder_.resize(sortBatches_.size());
+  for (size_t i = 0; i < batchOrder_.size(); ++i) batchOrder_[i] = static_cast<uint32_t>(i);
+  std::sort(batchOrder_.begin(), batchOrder_.end(), [&](uint32_t a, uint32_t b) {
+    return sortBatches_[a].high != sortBatches_[b].high ? sortBatches_[a].high < sortBatches_[b].high
+                                                : sortBatches_[a].texture < sortBatches_[b].texture;
   });
+  batchRank_.resize(sortBatches_.size());
+  for (size_t rank = 0; rank < batchOrder_.size(); ++rank) batchRank_[batchOrder_[rank]] = static_cast<uint32_t>(rank);
+  for (RadixKey& k : radixFrom_) k.key = (static_cast<uint64_t>(batchRank_[k.key >> 32]) << 32) | (k.key & 0xFFFFFFFFu);
+  radixTo_.resize(radixFrom_.size());
+  for (int shift = 0; shift < 40; shift += 8) {
+    size_t count[256] = {};
+    for (const RadixKey& k : radixFrom_) ++count[(k.key >> shift) & 0xFF];
+    if (count[(radixFrom_.front().key >> shift) & 0xFF] == radixFrom_.size()) continue;  // a byte all share
+    size_t start = 0;
+    for (size_t& c : count) start += std::exchange(c, start);
+    for (const RadixKey& k : radixFrom_) radixTo_[count[(k.key >> shift) & 0xFF]++] = k;
+    radixFrom_.swap(radixTo_);
+  }
+  for (size_t i = 0; i < radixFrom_.size(); ++i) sortKeys_[i].item = radixFrom_[i].item;  // only the order is read
+  return true;
+}
+
+// Sorts small keys, then moves each item and its instance once, into draw order.
+void Renderer::SortItems() {
+  sortKeys_.clear();
+  for (size_t i = 0; i < items_.size(); ++i) sortKeys_.push_back(KeyOf(items_[i], static_cast<uint32_t>(i)));
+  if (!RadixSortKeys())
+    std::sort(sortKeys_.begin(), sortKeys_.end(), [](const SortKey& a, const SortKey& b) {
+      return a.high != b.high ? a.high < b.high : a.low < b.low;
+    });
+  sortedItems_.clear();
   instances_.clear();
-  for (const Item& item : items_) instances_.push_back(item.instance);
+  for (const SortKey& k : sortKeys_) {
+    sortedItems_.push_back(items_[k.item]);
+    instances_.push_back(collected_[k.item]);
+  }
+  items_.swap(sortedItems_);
 }
 
 void Renderer::DrawItems(RenderDevice& device, const View& view, RenderStats& stats) {

@@ -45,6 +45,7 @@ class Renderer : public SceneSystem {
   void Add(MeshRenderer* c);
   void Remove(MeshRenderer* c);
   void ShapeChanged(MeshRenderer* c);  // its primitive or mesh file was written
+  bool WasDrawn(const MeshRenderer& c) const;  // in the last frame, while registered
   void Add(SkinnedMeshRenderer* c) { groups_.Add(c); }
   void Remove(SkinnedMeshRenderer* c) { groups_.Remove(c); }
   void Add(LineRenderer* c) { lines_.Add(c); }
@@ -66,13 +67,38 @@ class Renderer : public SceneSystem {
     float color[4];
     float emissive[4];
   };
+  // A mesh to draw; its instance data is at the same index in instances_ (which the
+  // sort keeps in step).
   struct Item {
     const GpuMesh* mesh;
     unsigned texture;
     bool transparent;
     float depth;  // squared distance from the camera
-    Instance instance;
   };
+  // An item's place in the draw order as two numbers compared in turn: opaque before
+  // blended, then by mesh and texture (one draw call each), then near to far inside a
+  // batch, so hidden fragments fail the depth test before shading; blended ones far to
+  // near, so they layer correctly. A squared distance is never negative, so its bits
+  // order as the number does.
+  struct SortKey {
+    uint64_t high;  // blended, mesh
+    uint64_t low;   // texture, depth
+    uint32_t item;
+  };
+  static SortKey KeyOf(const Item& item, uint32_t index);
+  bool RadixSortKeys();
+  struct Batch {
+    uint64_t high;
+    uint32_t texture;
+    bool operator==(const Batch&) const = default;
+  };
+  struct RadixKey {
+    uint64_t key;  // batch rank (bits 32-39), depth (bits 0-31)
+    uint32_t item;
+  };
+  std::vector<Batch> sortBatches_;  // scratch of the sort, kept so that a frame allocates nothing
+  std::vector<uint32_t> batchOrder_, batchRank_;
+  std::vector<RadixKey> radixFrom_, radixTo_;
   struct Frustum {
     float planes[6][4];
     bool Sees(const Vector3& center, float radius) const;
@@ -116,16 +142,25 @@ class Renderer : public SceneSystem {
     uint64_t stamp = 0;             // the transform's change stamp they were worked out at
     Vector3 centre{};
     float radius = 0;
-    int64_t hiddenByGroupFrame = -1;  // the frame a group sharing it with another was found off-screen
-    SkinnedMeshRenderer* group = nullptr;  // the group that lists it, while groupVersion is
-    uint64_t groupVersion = 0;             // the scene's structure version (see ClaimPieces)
     int32_t stillFrames = 0;          // frames its bounds have stayed the same, up to kRestFrames
+    int64_t drawnFrame = -1;          // the value of drawnFrame_ when it was last drawn
+  };
+  // Which character group a moving mesh belongs to, apart from the rest of its entry: the
+  // cull reads this for every piece of every character, most of them skipped with their
+  // group, so it is kept small and packed.
+  struct GroupTag {
+    SkinnedMeshRenderer* group = nullptr;  // the group that lists it, while version is
+    uint64_t version = 0;                  // the scene's structure version (see ClaimPieces)
+    int64_t hiddenFrame = -1;              // the frame a group sharing it with another was found off-screen
   };
   bool CullSees(MeshCull& cull, const GpuMesh& mesh, const Frustum& frustum);
-  bool HiddenByGroup(const MeshCull& cull, uint64_t version) const;
+  bool HiddenByGroup(const GroupTag& tag, uint64_t version) const;
+  // The moving list: meshes_, meshCulls_ and meshTags_ are changed together.
+  MeshCull& AddMoving(MeshRenderer* r);
+  void DropMoving(MeshRenderer* r);
   const GpuMesh* MeshOf(RenderDevice& device, const MeshRenderer& r);
-  void AddItem(RenderDevice& device, const View& view, MeshRenderer& r, const GpuMesh& mesh, const Vector3& centre,
-               const Matrix4& world, RenderStats& stats);
+  void AddItem(RenderDevice& device, const View& view, const MeshRenderer& r, const GpuMesh& mesh,
+               const Vector3& centre, const Matrix4& world, int64_t& drawnFrame, RenderStats& stats);
 
   // Meshes at rest (RendererRest.cpp). A mesh whose bounds have not changed for a while,
   // and that no character group lists, leaves the list of moving meshes for a cell of a
@@ -141,10 +176,12 @@ class Renderer : public SceneSystem {
     Vector3 centre;
     float radius;
     Matrix4 world;  // its pose, kept so that drawing it reads no transform
+    int64_t drawnFrame;
   };
   struct RestCell {
-    Vector3 lo, hi;  // a box around its meshes' spheres
+    Vector3 lo, hi;  // a box around its meshes' spheres (and maybe some that left since)
     std::vector<RestingMesh> meshes;
+    size_t fitted = 0;  // how many it held when the box was last fitted to them
   };
   void Rest(MeshRenderer* r);
   void Wake(MeshRenderer* r);
@@ -152,12 +189,14 @@ class Renderer : public SceneSystem {
   void RefitCell(RestCell& cell);
   void CollectResting(RenderDevice& device, const View& view, RenderStats& stats);
   void CollectRestingMesh(RenderDevice& device, const View& view, RestingMesh& m, RenderStats& stats);
+  std::vector<uint32_t> inView_;  // scratch: the meshes of one cell whose spheres are in view
   std::vector<RestCell> restCells_;
   std::unordered_map<uint64_t, int32_t> restCellOf_;  // cell coordinates -> index in restCells_
   std::vector<MeshRenderer*> restScratch_;            // meshes to move between the lists after a walk
 
   SlotList<MeshRenderer, &MeshRenderer::rendererSlot_> meshes_;
   std::vector<MeshCull> meshCulls_;  // parallel to meshes_
+  std::vector<GroupTag> meshTags_;   // parallel to meshes_
   int64_t drawnFrame_ = 0;           // counts the frames whose meshes were gathered
   SlotList<SkinnedMeshRenderer, &SkinnedMeshRenderer::rendererSlot_> groups_;
   SlotList<LineRenderer, &LineRenderer::rendererSlot_> lines_;
@@ -181,8 +220,11 @@ class Renderer : public SceneSystem {
     float distance;  // squared, from the camera
   };
   std::vector<VisibleChunk> visibleChunks_;  // reused every frame
-  std::vector<const Item*> casters_;         // reused every frame
+  std::vector<size_t> casters_;              // reused every frame
   std::vector<Item> items_;           // reused every frame
+  std::vector<Instance> collected_;   // instances in the order the items were found, reused
+  std::vector<Item> sortedItems_;     // reused every frame
+  std::vector<SortKey> sortKeys_;     // reused every frame
   std::vector<Instance> instances_;
   std::vector<float> vertices_;
   std::vector<const BlobShadow*> chosenBlobs_;  // scratch, kept so that a frame allocates nothing

@@ -1,6 +1,7 @@
 // The renderer's meshes at rest: a grid of cells over the ground, each holding the
 // bounds of the meshes whose centres fall in it, so that the cull of a city's buildings
 // tests a few hundred boxes instead of every building.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/MeshRenderer.h"
@@ -49,38 +50,39 @@ void Renderer::Rest(MeshRenderer* r) {
     meshCulls_[slot].stillFrames = 0;  // stays with the moving ones
     return;
   }
-  meshCulls_[slot] = meshCulls_.back();
-  meshCulls_.pop_back();
-  meshes_.Remove(r);
+  DropMoving(r);
   const auto [at, made] = restCellOf_.try_emplace(CellKey(cull.centre), static_cast<int32_t>(restCells_.size()));
   if (made) restCells_.push_back({Vector3(INFINITY, INFINITY, INFINITY), Vector3(-INFINITY, -INFINITY, -INFINITY), {}});
   RestCell& cell = restCells_[static_cast<size_t>(at->second)];
   r->restCell_ = at->second;
   r->restSlot_ = static_cast<uint32_t>(cell.meshes.size());
   cell.meshes.push_back({r, cull.transform, cull.mesh, cull.stamp, cull.centre, cull.radius,
-                         cull.transform->localToWorldMatrix()});
+                         cull.transform->localToWorldMatrix(), cull.drawnFrame});
   Grow(cell.lo, cell.hi, cull.centre, cull.radius);
+  cell.fitted = std::max(cell.fitted, cell.meshes.size());
   scene().WatchForFrame(r->gameObject());
 }
 
 void Renderer::Wake(MeshRenderer* r) {
   RestCell& cell = restCells_[static_cast<size_t>(r->restCell_)];
   const uint32_t slot = r->restSlot_;
-  const Transform* transform = cell.meshes[slot].transform;
+  const int64_t drawnFrame = cell.meshes[slot].drawnFrame;
   cell.meshes[slot] = cell.meshes.back();
   cell.meshes[slot].renderer->restSlot_ = slot;
   cell.meshes.pop_back();
-  RefitCell(cell);
+  // The box stays around the ones that left until half are gone, so that emptying a
+  // cell one by one (a level's end) costs the same for each.
+  if (cell.meshes.size() * 2 <= cell.fitted) RefitCell(cell);
   r->restCell_ = -1;
   scene().UnwatchForFrame(r->gameObject());
-  meshes_.Add(r);
-  meshCulls_.push_back(MeshCull{transform});  // its bounds are worked out again by the next cull
+  AddMoving(r).drawnFrame = drawnFrame;  // its bounds are worked out again by the next cull
 }
 
 void Renderer::RefitCell(RestCell& cell) {
   cell.lo = Vector3(INFINITY, INFINITY, INFINITY);
   cell.hi = Vector3(-INFINITY, -INFINITY, -INFINITY);
   for (const RestingMesh& m : cell.meshes) Grow(cell.lo, cell.hi, m.centre, m.radius);
+  cell.fitted = cell.meshes.size();
 }
 
 // A resting mesh whose object, or an ancestor, has been moved goes back to the moving
@@ -116,19 +118,23 @@ void Renderer::CollectResting(RenderDevice& device, const View& view, RenderStat
       stats.meshesCulled += static_cast<int>(cell.meshes.size());
       continue;
     }
-    const size_t count = cell.meshes.size();
+    // The spheres first, then the renderers of the ones in view, each asked for a few
+    // places ahead (the fields a draw reads: enabled, shape, material).
+    inView_.clear();
+    for (uint32_t i = 0; i < cell.meshes.size(); ++i) {
+      const RestingMesh& m = cell.meshes[i];
+      if (inside || view.frustum.Sees(m.centre, m.radius)) inView_.push_back(i);
+      else ++stats.meshesCulled;
+    }
+    const size_t count = inView_.size();
     for (size_t i = 0; i < count; ++i) {
       if (i + kRestPrefetchAhead < count) {
-        // The renderer's fields a draw reads: enabled, shape, material, last drawn frame.
-        const char* ahead = reinterpret_cast<const char*>(cell.meshes[i + kRestPrefetchAhead].renderer);
-        for (size_t line = 0; line < sizeof(MeshRenderer); line += 64) __builtin_prefetch(ahead + line);
+        const char* ahead = reinterpret_cast<const char*>(cell.meshes[inView_[i + kRestPrefetchAhead]].renderer);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(ahead + 127);
       }
-      RestingMesh& m = cell.meshes[i];
-      if (!inside && !view.frustum.Sees(m.centre, m.radius)) {
-        ++stats.meshesCulled;
-        continue;
-      }
-      CollectRestingMesh(device, view, m, stats);
+      CollectRestingMesh(device, view, cell.meshes[inView_[i]], stats);
     }
   }
   for (MeshRenderer* r : restScratch_) Wake(r);
@@ -146,7 +152,7 @@ void Renderer::CollectRestingMesh(RenderDevice& device, const View& view, Restin
     restScratch_.push_back(&r);
     return;
   }
-  AddItem(device, view, r, *mesh, m.centre, m.world, stats);
+  AddItem(device, view, r, *mesh, m.centre, m.world, m.drawnFrame, stats);
 }
 
 }  // namespace sky

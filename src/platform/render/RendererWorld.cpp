@@ -188,22 +188,23 @@ void Renderer::DrawShadowCasters(RenderDevice& device, const sky::Frustum& sunVi
     return *mesh;
   };
   // The opaque meshes found in view this frame, grouped by mesh.
-  std::vector<const Item*>& casters = casters_;
+  std::vector<size_t>& casters = casters_;  // indices in items_ and instances_
   casters.clear();
-  for (const Item& item : items_)
-    if (!item.transparent) casters.push_back(&item);
-  std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (!items_[i].transparent) casters.push_back(i);
+  std::sort(casters.begin(), casters.end(), [&](size_t a, size_t b) { return items_[a].mesh < items_[b].mesh; });
   for (size_t start = 0; start < casters.size();) {
     size_t end = start;
     propScratch_.clear();
-    while (end < casters.size() && casters[end]->mesh == casters[start]->mesh) {
-      const float* f = reinterpret_cast<const float*>(&casters[end]->instance);
+    const GpuMesh* mesh = items_[casters[start]].mesh;
+    while (end < casters.size() && items_[casters[end]].mesh == mesh) {
+      const float* f = reinterpret_cast<const float*>(&instances_[casters[end]]);
       const Vector3 centre(f[12], f[13], f[14]);
-      if (sunView.SeesSphere(centre, casters[end]->mesh->boundsRadius() * 4))
+      if (sunView.SeesSphere(centre, mesh->boundsRadius() * 4))
         propScratch_.insert(propScratch_.end(), f, f + kFloatsPerInstance);
       ++end;
     }
-    if (!propScratch_.empty()) DrawInstances(device, caster(casters[start]->mesh), propScratch_, stats);
+    if (!propScratch_.empty()) DrawInstances(device, caster(mesh), propScratch_, stats);
     start = end;
   }
 }

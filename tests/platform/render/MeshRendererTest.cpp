@@ -282,6 +282,56 @@ TEST_F(MeshRendererTest, EveryChangeThatMovesAMeshAcrossTheViewsEdgeIsSeenTheNex
   }
 }
 
+// Blended meshes of one batch are drawn far to near, whichever was made first and
+// however far apart they stand, so the nearer one is layered over the farther one.
+TEST_F(MeshRendererTest, BlendedMeshesAreLayeredFarToNear) {
+  struct Case {
+    const char* name;
+    bool nearFirst;
+    float farZ;  // m; the near one stands at 6 m
+  };
+  const Case cases[] = {{"near made first", true, 9}, {"far made first", false, 9}, {"far one just behind", true, 6.5f},
+                        {"far one far behind", false, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto add = [&](float z, const Color& color) {
+      MeshRenderer* r = AddBox({0, 0, z}, color, "Blended");
+      r->material.color = Color(0, 0, 0, 0.5f);
+      r->transform().SetLocalScale(Vector3(1, 1, 0.1f) * (z / 6));  // the same size on screen
+      return r;
+    };
+    MeshRenderer* near = c.nearFirst ? add(6, kRed) : nullptr;
+    MeshRenderer* far = add(c.farZ, Color(0, 0, 1, 1));
+    if (!near) near = add(6, kRed);
+    const Color seen = Render().At(kWidth / 2, kHeight / 2);
+    const Color behind = Color(0.5f * kSky.r, 0.5f * kSky.g, 0.5f + 0.5f * kSky.b, 1);  // the far one over the sky
+    EXPECT_TRUE(Near(seen, Color(0.5f + 0.5f * behind.r, 0.5f * behind.g, 0.5f * behind.b, 1), 0.06f))
+        << seen.r << " " << seen.g << " " << seen.b;
+    world.scene().Destroy(&near->gameObject());
+    world.scene().Destroy(&far->gameObject());
+    world.Frames(1);
+  }
+}
+
+// Draw order across batches: shapes whose depths interleave still take one call a shape,
+// and blended meshes come after every opaque one, even when one was found first.
+TEST_F(MeshRendererTest, OpaqueBatchesStayWholeAndComeBeforeBlendedOnes) {
+  MeshRenderer* glass = AddBox({0, 0, 5}, kRed, "Glass");  // made first, found first
+  glass->material.color = Color(0, 0, 0, 0.5f);
+  MeshRenderer* wall = AddBox({0, 0, 9}, Color(0, 0, 1, 1), "Wall");
+  wall->transform().SetLocalScale({3, 3, 0.2f});
+  for (int i = 0; i < 20; ++i) {
+    MeshRenderer* r = AddBox({i % 2 ? 3.0f : -3.0f, -1.5f, 8 + static_cast<float>(i)});
+    r->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    if (i % 2) r->primitive = PrimitiveType::Sphere;
+  }
+  const Color seen = Render().At(kWidth / 2, kHeight / 2);
+  const RenderStats& stats = window->lastFrameStats();
+  EXPECT_EQ(stats.meshesDrawn, 22);
+  EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 3);  // opaque boxes, spheres, the blended box
+  EXPECT_TRUE(Near(seen, Color(0.5f, 0, 0.5f, 1), 0.06f)) << seen.r << " " << seen.g << " " << seen.b;
+}
+
 // Visibility belongs to the last frame drawn and to the renderer while it is registered.
 TEST_F(MeshRendererTest, IsVisibleOnlyWhileDrawn) {
   MeshRenderer* r = AddBox({0, 0, 6});

@@ -158,6 +158,31 @@ TEST_F(RestingMeshTest, EveryChangeToARestingMeshIsSeenTheNextFrame) {
   }
 }
 
+// A cell's box shrinks as its meshes leave: the ones left in it are seen as before,
+// whichever were made first.
+TEST_F(RestingMeshTest, TheMeshesLeftInACellAreSeenAfterTheOthersLeave) {
+  const Vector3 outOfView[] = {{40, 0, 2}, {45, 0, 10}, {47, 0, 20}, {44, 0, 5}, {46, 0, 30}};  // the same cell
+  for (const bool seenOneFirst : {true, false}) {
+    SCOPED_TRACE(seenOneFirst ? "the one in view made first" : "the one in view made last");
+    MeshRenderer* seen = seenOneFirst ? AddBox({1, 0, 6}) : nullptr;
+    std::vector<MeshRenderer*> others;
+    for (const Vector3& at : outOfView) others.push_back(AddBox(at));
+    if (!seen) seen = AddBox({1, 0, 6});
+    world.Frames(kSettleFrames);
+    Render();
+    ASSERT_EQ(Resting(), 6);
+    for (MeshRenderer* o : others) {
+      world.scene().Destroy(&o->gameObject());
+      world.Frames(1);
+      EXPECT_GT(Cover(Render(), kRed).count, 0);
+      EXPECT_TRUE(seen->isVisible());
+    }
+    EXPECT_EQ(Resting(), 1);
+    world.scene().Destroy(&seen->gameObject());
+    world.Frames(1);
+  }
+}
+
 // Resting meshes leave in any order (destroyed, disabled, deactivated) while others come
 // back: every frame draws exactly the ones left, and the rest stay at rest.
 class RestingRemovalTest : public RestingMeshTest, public ::testing::WithParamInterface<unsigned> {};
