@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -304,7 +305,7 @@ constexpr int kWalkers = 231;
 
 Vector3 WalkerAt(int i) { return {(i % 16 - 8) * kCityPitch + kCityPitch / 2, 0, (i / 16 - 7) * kCityPitch + kCityPitch / 2}; }
 
-void BuildStreets(sky::Engine& engine) {
+void BuildStreets(sky::Engine& engine, bool probes = false) {
   engine.SwapScene(std::make_unique<sky::Scene>());
   sky::Scene& scene = engine.scene();
   sky::SceneObject* ground = scene.CreateObject("Ground");
@@ -329,6 +330,12 @@ void BuildStreets(sky::Engine& engine) {
     auto* body = o->AddComponent<sky::Rigidbody>();
     body->mass = 70;
     body->SetFreezeRotation(true);
+    if (!probes) continue;
+    sky::SceneObject* probe = scene.CreateObject("Probe", o);  // a trigger volume ahead of the walker, as the game's
+    probe->transform().SetLocalPosition({0, 1, 0.4f});
+    auto* volume = probe->AddComponent<sky::SphereCollider>();
+    volume->isTrigger = true;
+    volume->radius = 0.6f;
   }
   for (int i = 0; i < 5; ++i) scene.System<sky::PhysicsWorld>().PhysicsStep(kDt);  // statics settle into the fixed tree
 }
@@ -352,6 +359,40 @@ void CityFootRays(benchmark::State& state) {
   state.counters["ns/ray"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(CityFootRays)->Unit(benchmark::kMicrosecond);
+
+// The same rays while the crowd walks, each with a trigger probe on a child ahead of it:
+// a physics step (untimed) before each frame's rays, the bodies turning slowly.
+void CityFootRaysWalking(benchmark::State& state) {
+  sky::Layers::ResetToDefaults();
+  sky::Engine engine;
+  BuildStreets(engine, true);
+  sky::Scene& scene = engine.scene();
+  std::vector<sky::Rigidbody*> bodies;
+  for (sky::Rigidbody* b : scene.FindComponents<sky::Rigidbody>()) bodies.push_back(b);
+  int64_t hits = 0, rays = 0;
+  float phase = 0;
+  sky::RaycastHit hit;
+  for (auto _ : state) {
+    state.PauseTiming();
+    phase += kDt * 0.3f;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      const float heading = phase + static_cast<float>(i);
+      bodies[i]->velocity = Vector3(std::sin(heading), 0, std::cos(heading)) * 1.4f + Vector3(0, bodies[i]->velocity.y, 0);
+    }
+    scene.System<sky::PhysicsWorld>().PhysicsStep(kDt);
+    state.ResumeTiming();
+    for (sky::Rigidbody* b : bodies) {
+      const Vector3 at = b->transform().position();
+      for (const float side : {-0.1f, 0.1f}) {
+        hits += sky::Physics::Raycast(at + Vector3(side, 0.55f, 0), {0, -1, 0}, hit, 1.0f);
+        ++rays;
+      }
+    }
+  }
+  state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(rays);
+  state.counters["ns/ray"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(CityFootRaysWalking)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

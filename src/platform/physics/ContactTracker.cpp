@@ -89,7 +89,7 @@ void ContactTracker::AddManifoldTouches(btPersistentManifold& m) {
   const Vector3 relative = StepVelocity(*eb) - StepVelocity(*ea);
   // Without compound shapes every point is between the same two colliders: one touch,
   // the deepest point, stands for them all.
-  const bool onePair = !ea->compound && !eb->compound;
+  const bool onePair = !ea->keepsEveryPoint() && !eb->keepsEveryPoint();
   int deepest = -1;
   for (int p = 0; p < m.getNumContacts(); ++p) {
     const btManifoldPoint& pt = m.getContactPoint(p);

@@ -26,6 +26,13 @@ bool TriggerMeetsBody(const PhysicsEntry& a, const PhysicsEntry& b) {
 
 }  // namespace
 
+PhysicsDispatcher::PhysicsDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+  for (const int round : {CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE}) {
+    registerCollisionCreateFunc(round, BOX_SHAPE_PROXYTYPE, &capsuleBox_);
+    registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, round, &capsuleBox_);
+  }
+}
+
 PhysicsEntry* EntryOf(const btCollisionObject* object) {
   return object ? static_cast<PhysicsEntry*>(object->getUserPointer()) : nullptr;
 }

@@ -5,6 +5,8 @@
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 
+#include "platform/physics/CapsuleBoxAlgorithm.h"
+
 namespace sky {
 
 struct PhysicsEntry;
@@ -13,11 +15,15 @@ PhysicsEntry* EntryOf(const btCollisionObject* object);
 // Layers allow the pair and neither side is part of the other's body hierarchy.
 bool ShouldInteract(const PhysicsEntry& a, const PhysicsEntry& b);
 
+// Capsules and spheres against boxes use CapsuleBoxAlgorithm; every other pair Bullet's own.
 class PhysicsDispatcher : public btCollisionDispatcher {
  public:
-  using btCollisionDispatcher::btCollisionDispatcher;
+  explicit PhysicsDispatcher(btCollisionConfiguration* configuration);
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
   bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
+
+ private:
+  CapsuleBoxAlgorithm::CreateFunc capsuleBox_;
 };
 
 class PhysicsPairFilter : public btOverlapFilterCallback {

@@ -46,6 +46,9 @@ struct PhysicsEntry {
   bool isDynamic() const;                      // a body that the simulation moves
   btRigidBody* rigid() const;                  // the body's Bullet body, else none
   Collider* ColliderAt(int childIndex) const;  // the collider a contact or hit refers to
+  // Contacts keep every point of a compound's manifold, and of a shifted body's, as they did
+  // when its collider was a one-part compound; other pairs keep their deepest point.
+  bool keepsEveryPoint() const { return compound || shifted; }
 
   Kind kind;
   SceneObject* object;             // whose pose the collision object takes
@@ -56,6 +59,12 @@ struct PhysicsEntry {
   std::unique_ptr<btCollisionShape> shape;
   std::vector<std::unique_ptr<btCollisionShape>> parts;  // the children of a compound shape
   bool compound = false;
+  // A body with one collider on its own object set off its origin by the collider's centre,
+  // and with every rotation frozen: its Bullet body is that shape alone, placed at the
+  // object's pose moved by `shift` (world scale, the object's axes), rather than a compound
+  // of one part. Frozen, it cannot turn about either point, so it moves as the compound did.
+  bool shifted = false;
+  Vector3 shift;
   bool inWorld = false;
   bool shapeDirty = true;    // rebuild the shape before the next step
   bool touching = false;     // had a solid contact in the last step

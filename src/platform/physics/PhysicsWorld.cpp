@@ -37,6 +37,21 @@ uint8_t FreezeBits(const Rigidbody& b) {
 
 btTransform WorldPose(const SceneObject& o) { return ToBt(o.transform().position(), o.transform().rotation()); }
 
+// Where the entry's Bullet object is: its object's pose, moved to the shape of a shifted body.
+btTransform BulletPose(const PhysicsEntry& e) {
+  btTransform pose = WorldPose(*e.object);
+  if (e.shifted) pose.setOrigin(pose * ToBt(e.shift));
+  return pose;
+}
+
+// The object's pose of a body from its Bullet body's.
+btTransform ObjectPose(const PhysicsEntry& e, const btTransform& bulletPose) {
+  if (!e.shifted) return bulletPose;
+  return btTransform(bulletPose.getBasis(), bulletPose * -ToBt(e.shift));
+}
+
+bool RotationFrozen(const Rigidbody& b) { return b.freezeRotationX && b.freezeRotationY && b.freezeRotationZ; }
+
 int DepthOf(const SceneObject& o) {
   int d = 0;
   for (const SceneObject* p = o.parent(); p; p = p->parent()) ++d;
@@ -224,6 +239,12 @@ void PhysicsWorld::ReleaseBulletForTeardown() {
 
 void PhysicsWorld::QueueFieldCheck(Collider& c) { fieldChecks_.Add(&c); }
 
+void PhysicsWorld::SetShiftBodies(bool shift) {
+  if (shift == shiftBodies_) return;
+  shiftBodies_ = shift;
+  for (size_t i = 0; i < bodies_.size(); ++i) MarkShapeDirty(*bodies_[i]);
+}
+
 void PhysicsWorld::AddJoint(Joint& joint) {
   JointRecord r;
   r.joint = &joint;
@@ -404,6 +425,7 @@ void PhysicsWorld::BuildShape(PhysicsEntry& e) {
   e.shapeDirty = false;
   e.parts.clear();
   e.compound = false;
+  e.shifted = false;
   if (e.isBody()) {
     BuildBodyShape(e);
   } else {
@@ -435,11 +457,18 @@ void PhysicsWorld::BuildShape(PhysicsEntry& e) {
 void PhysicsWorld::BuildBodyShape(PhysicsEntry& e) {
   const Transform& bodyT = e.object->transform();
   const Quaternion toBody = bodyT.rotation().Inverse();
-  const bool single = e.colliders.size() == 1 && &e.colliders.front()->gameObject() == e.object && IsZero(e.colliders.front()->center);
+  const bool alone = e.colliders.size() == 1 && &e.colliders.front()->gameObject() == e.object;
+  const bool single = alone && IsZero(e.colliders.front()->center);
   if (e.colliders.empty()) {
     e.shape = std::make_unique<btEmptyShape>();
   } else if (single) {
     e.shape = e.colliders.front()->CreateShape(e.colliders.front()->builtScale_);
+  } else if (alone && shiftBodies_ && RotationFrozen(*e.body)) {
+    // A one-part compound costs a compound pair test and a parts tree on every contact.
+    const Collider& c = *e.colliders.front();
+    e.shape = c.CreateShape(c.builtScale_);
+    e.shifted = true;
+    e.shift = Vector3::Scale(c.center, bodyT.lossyScale());
   } else {
     auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(e.colliders.size()));
     for (Collider* c : e.colliders) {
@@ -460,7 +489,7 @@ void PhysicsWorld::Readd(PhysicsEntry& e) {
   // Placed before it is added: Bullet pairs a new object with everything its bounds
   // overlap at once, and a level's worth of objects all added at the origin would pair
   // with each other (quadratic), to be unpaired again when they are moved.
-  const btTransform pose = WorldPose(*e.object);
+  const btTransform pose = BulletPose(e);
   e.native->setWorldTransform(pose);
   e.native->setInterpolationWorldTransform(pose);
   if (e.inWorld) RemoveFromBullet(e);
@@ -494,8 +523,16 @@ void PhysicsWorld::PushMassAndKind(PhysicsEntry& e) {
     rb.setActivationState(DISABLE_DEACTIVATION);
   } else {
     btVector3 inertia(0, 0, 0);
-    if (e.colliders.empty()) inertia = btVector3(1, 1, 1) * (0.4f * mass * kDefaultInertiaRadius * kDefaultInertiaRadius);
-    else rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    if (e.colliders.empty()) {
+      inertia = btVector3(1, 1, 1) * (0.4f * mass * kDefaultInertiaRadius * kDefaultInertiaRadius);
+    } else if (e.shifted) {
+      // What the one-part compound had (its parts' bounds as a box).
+      btCompoundShape asPart(false, 1);
+      asPart.addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(e.shift)), rb.getCollisionShape());
+      asPart.calculateLocalInertia(mass, inertia);
+    } else {
+      rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    }
     rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     rb.setMassProps(mass, inertia);
     rb.forceActivationState(ACTIVE_TAG);
@@ -518,6 +555,9 @@ void PhysicsWorld::PushBodySettings(PhysicsEntry& e) {
   }
   if (const uint8_t bits = FreezeBits(b); bits != e.state.freezes) {
     e.state.freezes = bits;
+    // Freed to turn, a shifted body turns about its origin again: a compound; frozen, the other way round.
+    const Collider* one = e.colliders.size() == 1 ? e.colliders.front() : nullptr;
+    if (one && &one->gameObject() == e.object && !IsZero(one->center) && (shiftBodies_ && RotationFrozen(b)) != e.shifted) MarkShapeDirty(e);
     rb.setLinearFactor(btVector3(!b.freezePositionX, !b.freezePositionY, !b.freezePositionZ));
     rb.setAngularFactor(btVector3(!b.freezeRotationX, !b.freezeRotationY, !b.freezeRotationZ));
   }
@@ -550,7 +590,7 @@ void PhysicsWorld::PushPose(PhysicsEntry& e) {
   if (stamp == e.stamp) return;
   e.stamp = stamp;
   e.root = &e.object->transform().root()->gameObject();  // moves by code include reparenting
-  const btTransform pose = WorldPose(*e.object);
+  const btTransform pose = BulletPose(e);
   e.native->setWorldTransform(pose);
   if (e.isDynamic()) {
     // Moved by code: a teleport, not a motion to sweep or to derive a velocity from.
@@ -572,10 +612,10 @@ void PhysicsWorld::SyncJoint(JointRecord& r) {
     DropJoint(r);
   if (r.constraint || !usable) return;
   btRigidBody& rb = *e->rigid();
-  const btVector3 held = rb.getCenterOfMassTransform() * ToBt(j.anchor);
+  const btVector3 held = ObjectPose(*e, rb.getCenterOfMassTransform()) * ToBt(j.anchor);
   const btScalar length = wanted > 0 ? wanted : (held - ToBt(j.connectedAnchor)).length();
-  r.constraint = std::make_unique<DistanceConstraint>(rb, ToBt(j.anchor), ToBt(j.connectedAnchor), length, j.rope,
-                                                      PhysicsConstants::kJointErp);
+  const btVector3 onBody = e->shifted ? ToBt(j.anchor - e->shift) : ToBt(j.anchor);  // in the Bullet body's frame
+  r.constraint = std::make_unique<DistanceConstraint>(rb, onBody, ToBt(j.connectedAnchor), length, j.rope, PhysicsConstants::kJointErp);
   native_->world->addConstraint(r.constraint.get());
   r.entry = e;
   r.anchor = j.connectedAnchor;
@@ -652,7 +692,8 @@ void PhysicsWorld::WriteBack(PhysicsEntry& e, float dt) {
       rb.setWorldTransform(pose);
       rb.setInterpolationWorldTransform(pose);
     }
-    e.object->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    const btTransform objectPose = ObjectPose(e, pose);
+    e.object->transform().SetPositionAndRotation(FromBt(objectPose.getOrigin()), FromBt(objectPose.getRotation()));
     e.stamp = e.object->transform().changeStamp();
   }
   b.velocity = e.state.velocity = FromBt(rb.getLinearVelocity());
@@ -687,7 +728,7 @@ void PhysicsWorld::DrawDebug(const DebugLineSink& sink) {
   constexpr Color kJointColor{1, 1, 0};
   for (const JointRecord& r : joints_)
     if (r.constraint && r.entry)
-      sink({r.anchor, FromBt(r.entry->rigid()->getCenterOfMassTransform() * ToBt(r.localPoint)), kJointColor});
+      sink({r.anchor, FromBt(ObjectPose(*r.entry, r.entry->rigid()->getCenterOfMassTransform()) * ToBt(r.localPoint)), kJointColor});
 }
 
 }  // namespace sky

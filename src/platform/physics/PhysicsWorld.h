@@ -68,8 +68,18 @@ class PhysicsWorld : public SceneSystem {
                 bool hitTriggers = false);
   std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask = Layers::DefaultRaycastMask(),
                                        bool includeTriggers = false);
+  // On (the default), queries that cover a small region are answered from a grid of the
+  // objects' bounds; off, every query walks Bullet's bounds trees. The answers are the same.
+  void UseQueryGrid(bool on);
   // Pushes objects moved by code into Bullet now (every step does it first anyway).
   void SyncTransforms();
+
+  // A body whose one collider sits on its own object off its origin (a character's capsule
+  // raised onto its feet), with every rotation frozen, is simulated as that shape alone,
+  // shifted by the collider's centre, where it would otherwise be a compound of one part:
+  // it moves the same, for less. On by default; off, every such body is a compound.
+  void SetShiftBodies(bool shift);
+  bool shiftBodies() const { return shiftBodies_; }
 
   // Wireframes of every shape, contact normals and joint lines.
   void DrawDebug(const DebugLineSink& sink);
@@ -128,6 +138,7 @@ class PhysicsWorld : public SceneSystem {
   std::vector<PhysicsEntry*> writeOrder_;  // dynamic-capable bodies, parents first
   bool writeOrderDirty_ = true;
   bool releasedForTeardown_ = false;  // the scene is ending and Bullet's objects were let go at once
+  bool shiftBodies_ = true;
   SlotList<Collider, &Collider::worldSlot_> colliders_;
   SlotList<Collider, &Collider::fieldCheckSlot_> fieldChecks_;  // colliders whose fields were written
   SlotList<Collider, &Collider::untrackedSlot_> untracked_;     // colliders whose fields are compared every step

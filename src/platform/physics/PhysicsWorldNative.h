@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsConstants.h"
 #include "platform/physics/PhysicsDispatcher.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/QueryBroadphase.h"
 
 namespace sky {
 
@@ -17,7 +18,7 @@ struct PhysicsWorld::Native {
   PhysicsDispatcher dispatcher{&configuration};
   btSequentialImpulseConstraintSolver solver;
   PhysicsPairFilter pairFilter;
-  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<QueryBroadphase> broadphase;
   std::unique_ptr<DynamicsWorld> world;  // goes before the broadphase it uses
 
   Native() { MakeWorld(); }
@@ -26,7 +27,7 @@ struct PhysicsWorld::Native {
   // A new, empty broadphase and world (the old ones, if any, must be empty or let go).
   void MakeWorld() {
     world.reset();
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<QueryBroadphase>();
     world = std::make_unique<DynamicsWorld>(&dispatcher, broadphase.get(), &solver, &configuration);
     world->setGravity(ToBt(PhysicsConstants::kGravity));
     // Bullet refreshes the bounds of awake objects only; the world refreshes a static or a

@@ -32,17 +32,23 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
     m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;  // a ray from inside a mesh sees only back faces
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryMayReport(proxy, triggers); }
+  // Bullet's test of a whole object whose shape is not a compound (for a mesh, the
+  // triangle is reported).
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const PhysicsEntry* e = EntryOf(r.m_collisionObject);
-    const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = e ? e->ColliderAt(part) : nullptr;
-    if (!Reportable(c, mask) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
+    const int triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    Offer(*r.m_collisionObject, e ? e->ColliderAt(0) : nullptr, triangle, r.m_hitFraction, normal);
+    return m_closestHitFraction;
+  }
+  // A hit on `collider`, kept if it is reportable and nearer than any so far.
+  void Offer(const btCollisionObject& object, Collider* c, int hitTriangle, btScalar fraction, const btVector3& worldNormal) {
+    if (!Reportable(c, mask) || fraction >= m_closestHitFraction) return;
+    m_closestHitFraction = fraction;
+    m_collisionObject = &object;
     collider = c;
-    triangle = e->compound ? -1 : part;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
+    triangle = hitTriangle;
+    normal = worldNormal;
   }
   LayerMask mask;
   bool triggers;
@@ -51,68 +57,96 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
   btVector3 normal{0, 0, 0};
 };
 
+// Bullet's test of one part of a compound, reported as that part's collider (and, for a
+// mesh part, its triangle).
+struct PartRay : btCollisionWorld::RayResultCallback {
+  PartRay(NearestRay& r, Collider* c, const btTransform& partPose) : ray(r), collider(c), pose(partPose) {
+    m_flags = r.m_flags;
+    m_closestHitFraction = r.m_closestHitFraction;
+  }
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }  // the object was let through already
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const int triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal : pose.getBasis() * r.m_hitNormalLocal;
+    ray.Offer(*r.m_collisionObject, collider, triangle, r.m_hitFraction, normal);
+    m_closestHitFraction = ray.m_closestHitFraction;
+    return m_closestHitFraction;
+  }
+  NearestRay& ray;
+  Collider* collider;
+  btTransform pose;
+};
+
 // The broadphase walk of a ray: Bullet's own (btCollisionWorld::rayTest), with the exact
 // tests of ShapeRay for boxes, spheres and capsules (alone or as parts of a compound) and
 // Bullet's test for every other shape.
-struct RayWalk : btBroadphaseRayCallback {
-  RayWalk(const btVector3& from, const btVector3& to, NearestRay& r) : from(from), to(to), ray(r) {
-    const btVector3 dir = (to - from).normalized();
+struct RayWalk : QueryGrid::ObjectRay {
+  // `dir`: the unit direction from `from` to `to`.
+  RayWalk(const btVector3& from, const btVector3& to, const btVector3& dir, NearestRay& r) : from(from), to(to), ray(r) {
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
       m_signs[i] = m_rayDirectionInverse[i] < 0;
     }
     m_lambda_max = dir.dot(to - from);
+    length = m_lambda_max;
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
-    if (ray.m_closestHitFraction == 0) return false;  // nothing can be nearer
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (ray.needsCollision(object->getBroadphaseHandle())) Test(*object);
+    processObject(*static_cast<btCollisionObject*>(proxy->m_clientObject));
     return true;
+  }
+  void processObject(btCollisionObject& object) override {
+    if (ray.m_closestHitFraction == 0) return;  // nothing can be nearer
+    // The world gives trigger volumes, and only them, no contact response (BuildShape): told
+    // from the flags beside the shape, without reading the entry.
+    if (ray.triggers || object.hasContactResponse()) Test(object);
+    m_lambda_max = ray.m_closestHitFraction * length;  // what lies beyond the nearest hit need not be walked to
   }
 
   void Test(btCollisionObject& object) {
     const btCollisionShape& shape = *object.getCollisionShape();
     const btTransform& pose = object.getWorldTransform();
-    if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
-      ShapeRayHit hit;
-      const ShapeRayResult r = RayTestShape(shape, pose, from, to, hit);
-      if (r == ShapeRayResult::Hit) Report(object, nullptr, hit);
-      if (r != ShapeRayResult::NotExact) return;
-    } else if (TestParts(object, static_cast<const btCompoundShape&>(shape), pose)) {
+    if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      TestParts(object, static_cast<const btCompoundShape&>(shape), pose);
       return;
     }
-    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to), &object,
-                                    object.getCollisionShape(), pose, ray);
+    ShapeRayHit hit;
+    const ShapeRayResult r = RayTestShape(shape, pose, from, to, hit);
+    if (r == ShapeRayResult::Hit) Report(object, nullptr, hit);
+    if (r != ShapeRayResult::NotExact) return;
+    btCollisionWorld::rayTestSingle(Start(), End(), &object, &shape, pose, ray);
   }
 
-  // False, having reported nothing, when a part is not a shape tested exactly.
-  bool TestParts(btCollisionObject& object, const btCompoundShape& compound, const btTransform& pose) {
+  // Each part on its own, so that a hit names the part's collider whichever test found it.
+  void TestParts(btCollisionObject& object, const btCompoundShape& compound, const btTransform& pose) {
+    const PhysicsEntry* e = EntryOf(&object);
     const int count = compound.getNumChildShapes();
-    for (int i = 0; i < count; ++i)
-      if (!IsExact(*compound.getChildShape(i))) return false;
     for (int i = 0; i < count; ++i) {
+      const btCollisionShape& part = *compound.getChildShape(i);
+      const btTransform partPose = pose * compound.getChildTransform(i);
       ShapeRayHit hit;
-      if (RayTestShape(*compound.getChildShape(i), pose * compound.getChildTransform(i), from, to, hit) == ShapeRayResult::Hit) {
-        btCollisionWorld::LocalShapeInfo part{-1, i};
-        Report(object, &part, hit);
+      const ShapeRayResult r = RayTestShape(part, partPose, from, to, hit);
+      if (r == ShapeRayResult::Hit) {
+        btCollisionWorld::LocalShapeInfo info{-1, i};
+        Report(object, &info, hit);
+      } else if (r == ShapeRayResult::NotExact) {
+        PartRay partRay(ray, e ? e->ColliderAt(i) : nullptr, partPose);
+        btCollisionWorld::rayTestSingle(Start(), End(), &object, &part, partPose, partRay);
       }
     }
-    return true;
   }
 
-  static bool IsExact(const btCollisionShape& s) {
-    const int type = s.getShapeType();
-    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
-  }
+  btTransform Start() const { return btTransform(btQuaternion::getIdentity(), from); }
+  btTransform End() const { return btTransform(btQuaternion::getIdentity(), to); }
 
-  void Report(btCollisionObject& object, btCollisionWorld::LocalShapeInfo* part, const ShapeRayHit& hit) {
-    if (hit.fraction >= ray.m_closestHitFraction) return;
-    btCollisionWorld::LocalRayResult result(&object, part, hit.normal, hit.fraction);
-    ray.addSingleResult(result, true);
+  void Report(btCollisionObject& object, const btCollisionWorld::LocalShapeInfo* part, const ShapeRayHit& hit) {
+    const PhysicsEntry* e = EntryOf(&object);
+    if (!e) return;
+    ray.Offer(object, e->ColliderAt(part ? part->m_triangleIndex : 0), -1, hit.fraction, hit.normal);
   }
 
   btVector3 from, to;
+  btScalar length;
   NearestRay& ray;
 };
 
@@ -143,8 +177,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   if (dir.SqrMagnitude() == 0 || !(length > 0)) return false;
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   NearestRay ray(mask, hitTriggers);
-  RayWalk walk(from, to, ray);
-  native_->broadphase->rayTest(from, to, walk);
+  RayWalk walk(from, to, ToBt(dir), ray);
+  native_->broadphase->RayTestObjects(from, to, walk);
   if (!ray.collider) return false;
   hit.point = FromBt(from.lerp(to, ray.m_closestHitFraction));
   hit.normal = FromBt(ray.normal.normalized());
@@ -153,6 +187,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   hit.triangleIndex = ray.triangle;
   return true;
 }
+
+void PhysicsWorld::UseQueryGrid(bool on) { native_->broadphase->useGrid = on; }
 
 bool PhysicsWorld::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit, LayerMask mask, bool hitTriggers) {
   const Vector3 delta = end - start;

@@ -104,9 +104,9 @@ ShapeRayResult Capsule(int axis, btScalar radius, btScalar halfHeight, const btV
 
 ShapeRayResult RayTestShape(const btCollisionShape& shape, const btTransform& pose, const btVector3& from, const btVector3& to,
                             ShapeRayHit& hit) {
-  const btTransform toLocal = pose.inverse();
-  const btVector3 o = toLocal * from;
-  const btVector3 d = toLocal.getBasis() * (to - from);
+  // Into the shape's frame by the transposed rotation, without making the inverse pose.
+  const btVector3 o = pose.invXform(from);
+  const btVector3 d = (to - from) * pose.getBasis();
   LocalHit local{};
   ShapeRayResult result;
   switch (shape.getShapeType()) {

@@ -9,6 +9,10 @@ void MeshRenderer::Describe(ComponentType<MeshRenderer>& t) {
   t.Field("primitive", &MeshRenderer::primitive).Field("mesh", &MeshRenderer::mesh).Field("material", &MeshRenderer::material);
 }
 
+void OnMeshShapeWritten(MeshRenderer& r) {
+  if (r.renderer_) r.renderer_->ShapeChanged(&r);
+}
+
 void MeshRenderer::OnActivate() { scene().System<Renderer>().Add(this); }
 
 void MeshRenderer::OnDeactivate() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/render/Material.h"
+#include "platform/render/MeshShapeField.h"
 #include "platform/render/Primitives.h"
 #include "platform/core/SlotList.h"
 #include "platform/scene/Component.h"
@@ -15,10 +16,12 @@
 
 namespace sky {
 
+class Renderer;
+
 class MeshRenderer : public Component {
  public:
-  PrimitiveType primitive = PrimitiveType::Box;
-  std::string mesh;  // static mesh file, drawn when primitive is Mesh
+  MeshShapeField<PrimitiveType> primitive{this, PrimitiveType::Box};
+  MeshShapeField<std::string> mesh{this, {}};  // static mesh file, drawn when primitive is Mesh
   Material material;
 
   // Drawn in the last rendered frame.
@@ -30,11 +33,16 @@ class MeshRenderer : public Component {
 
  private:
   friend class Renderer;
+  friend void OnMeshShapeWritten(MeshRenderer& renderer);
   // Visibility is written only for what is drawn: the renderer's frame count it was
   // last drawn at, against that count (while registered), so hidden ones cost nothing.
   const int64_t* drawnFrames_ = nullptr;
   int64_t drawnFrame_ = -1;
-  size_t rendererSlot_ = kNoSlot;  // its place in the renderer's list
+  size_t rendererSlot_ = kNoSlot;  // its place in the renderer's list of moving meshes
+  Renderer* renderer_ = nullptr;   // the one it is registered with
+  // Where a mesh at rest is kept instead (the renderer's cell and its place in it).
+  int32_t restCell_ = -1;
+  uint32_t restSlot_ = 0;
 };
 
 }  // namespace sky

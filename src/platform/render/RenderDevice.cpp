@@ -58,8 +58,8 @@ RenderDevice::RenderDevice() : context_(GpuContext::Current()) {
 
 RenderDevice::~RenderDevice() {
   shadowMap_.reset();
-  primitives_.clear();
-  lowDetail_.clear();
+  for (auto& mesh : primitives_) mesh.reset();
+  for (auto& mesh : lowDetail_) mesh.reset();
   meshFiles_.clear();
   textureFiles_.clear();
   if (!GpuContext::IsLive(context_)) return;
@@ -75,14 +75,22 @@ ShadowMap& RenderDevice::shadowMap() {
   return *shadowMap_;
 }
 
+namespace {
+// A value outside the enumeration (a bad number in a file) draws nothing, as a Mesh without a file.
+size_t ShapeIndex(PrimitiveType type) {
+  const auto i = static_cast<size_t>(type);
+  return i < std::size(EnumNames<PrimitiveType>::names) ? i : static_cast<size_t>(PrimitiveType::Mesh);
+}
+}  // namespace
+
 const GpuMesh& RenderDevice::Primitive(PrimitiveType type) {
-  auto& slot = primitives_[type];
+  auto& slot = primitives_[ShapeIndex(type)];
   if (!slot) slot = std::make_unique<GpuMesh>(Primitives::Make(type));
   return *slot;
 }
 
 const GpuMesh& RenderDevice::LowDetailPrimitive(PrimitiveType type) {
-  auto& slot = lowDetail_[type];
+  auto& slot = lowDetail_[ShapeIndex(type)];
   if (!slot) slot = std::make_unique<GpuMesh>(Primitives::MakeLowDetail(type));
   return *slot;
 }

@@ -2,6 +2,8 @@
 // The GPU resources that outlive scenes, owned by the window: the shaders, the built-in
 // meshes, and caches of mesh and texture files. A file that fails to load is reported once
 // (naming the file and who asked for it) and then reads as missing.
+#include <array>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,7 +57,9 @@ class RenderDevice {
   std::unique_ptr<ShadowMap> shadowMap_;
   RenderTarget lowRes_;
   unsigned props_ = 0;
-  std::map<PrimitiveType, std::unique_ptr<GpuMesh>> primitives_, lowDetail_;
+  // By shape, made on first use: looked up for every mesh renderer drawn, so an array.
+  static constexpr size_t kShapes = std::size(EnumNames<PrimitiveType>::names);
+  std::array<std::unique_ptr<GpuMesh>, kShapes> primitives_, lowDetail_;
   std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshFiles_;
   std::map<std::string, TexturePtr, std::less<>> textureFiles_;
   unsigned white_ = 0, stream_ = 0, streamVao_ = 0, streamUvVao_ = 0;

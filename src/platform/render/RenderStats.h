@@ -7,6 +7,7 @@ struct RenderStats {
   int triangles = 0;       // submitted, after culling
   int meshesDrawn = 0;     // mesh renderers that passed culling
   int meshesCulled = 0;    // mesh renderers outside the view
+  int meshesResting = 0;   // mesh renderers kept at rest (culled by their cell of the grid)
   int particles = 0;       // live particles drawn
   int lineSegments = 0;    // line renderer segments and debug lines drawn
   int chunksDrawn = 0;     // static batch chunks in view

@@ -31,6 +31,7 @@ constexpr int kLitLocationEmissive = 8;
 constexpr int kFloatsPerLineVertex = 7;  // position, rgba
 constexpr int kFloatsPerUvVertex = 9;    // position, rgba, uv
 constexpr size_t kCullPrefetchAhead = 16;  // mesh renderers
+constexpr int32_t kRestFrames = 30;         // frames a mesh's bounds stay the same before it rests
 
 void PushVertex(std::vector<float>& out, const Vector3& p, const Color& c) {
   out.insert(out.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
@@ -243,13 +244,26 @@ void Renderer::SetBlobUniforms(Shader& lit, const View& view) {
 
 // The active mesh renderers of a character group, walked for again only when the scene's
 // structure has changed since (pieces added, removed, enabled, moved to other parents).
-const std::vector<MeshRenderer*>& Renderer::PiecesOf(SkinnedMeshRenderer& group) {
-  if (group.piecesVersion_ != Scene::structureVersion()) {
-    group.pieces_.clear();
-    AppendPieces(group.gameObject(), group.pieces_);
-    group.piecesVersion_ = Scene::structureVersion();
+// Each piece's cull entry is claimed for the group under that structure, so that the cull
+// asks the group whether it is in view instead of the group marking every piece of it
+// every frame. A piece two groups list (one group inside another) is marked by both,
+// piece by piece, as it is hidden when either is.
+void Renderer::ClaimPieces(SkinnedMeshRenderer& group, uint64_t version) {
+  group.pieces_.clear();
+  AppendPieces(group.gameObject(), group.pieces_);
+  group.piecesVersion_ = version;
+  group.sharesPieces_ = false;
+  for (MeshRenderer* piece : group.pieces_) {
+    if (piece->restCell_ >= 0) Wake(piece);  // a group's pieces never rest
+    if (!meshes_.Contains(piece)) continue;
+    MeshCull& cull = meshCulls_[piece->rendererSlot_];
+    if (cull.groupVersion == version && cull.group != &group) {
+      group.sharesPieces_ = true;
+      cull.group->sharesPieces_ = true;
+    }
+    cull.group = &group;
+    cull.groupVersion = version;
   }
-  return group.pieces_;
 }
 
 void Renderer::AppendPieces(const SceneObject& object, std::vector<MeshRenderer*>& out) {
@@ -260,12 +274,16 @@ void Renderer::AppendPieces(const SceneObject& object, std::vector<MeshRenderer*
 }
 
 void Renderer::UpdateGroups(const Frustum& frustum) {
+  // Every group's pieces first, so that groups sharing pieces know it before any is culled.
+  const uint64_t version = Scene::structureVersion();
+  for (SkinnedMeshRenderer* g : groups_)
+    if (g->enabled() && g->piecesVersion_ != version) ClaimPieces(*g, version);
   for (SkinnedMeshRenderer* g : groups_) {
     if (!g->enabled()) continue;
     const Transform& root = g->transform();
     if (g->updateWhenOffscreen || g->visible_ || !g->hasBounds_) {
       Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
-      for (MeshRenderer* piece : PiecesOf(*g)) {
+      for (MeshRenderer* piece : g->pieces_) {
         const Vector3 c = piece->transform().position();
         const float r = MaxScale(piece->transform().localToWorldMatrix());  // primitives fit in a unit sphere
         for (int k = 0; k < 3; ++k) {
@@ -283,30 +301,42 @@ void Renderer::UpdateGroups(const Frustum& frustum) {
       g->boundsCenter_ = root.TransformPoint(g->localCenter_);
     }
     g->visible_ = frustum.Sees(g->boundsCenter_, g->boundsRadius_);
-    if (!g->visible_) {
-      for (MeshRenderer* piece : PiecesOf(*g))
+    if (g->visible_) continue;
+    g->hiddenFrame_ = frame_;
+    if (g->sharesPieces_)
+      for (MeshRenderer* piece : g->pieces_)
         if (meshes_.Contains(piece)) meshCulls_[piece->rendererSlot_].hiddenByGroupFrame = frame_;
-    }
   }
 }
 
+bool Renderer::HiddenByGroup(const MeshCull& cull, uint64_t version) const {
+  return cull.hiddenByGroupFrame == frame_ || (cull.groupVersion == version && cull.group->hiddenFrame_ == frame_);
+}
+
 void Renderer::Add(MeshRenderer* c) {
-  if (meshes_.Contains(c)) return;
+  if (meshes_.Contains(c) || c->restCell_ >= 0) return;
   meshes_.Add(c);
-  meshCulls_.push_back(MeshCull{&c->transform(), nullptr, 0, {}, 0, -1});
+  meshCulls_.push_back(MeshCull{&c->transform()});
+  c->renderer_ = this;
   c->drawnFrames_ = &drawnFrame_;
   c->drawnFrame_ = -1;
 }
 
 void Renderer::Remove(MeshRenderer* c) {
+  if (c->restCell_ >= 0) Wake(c);
   if (!meshes_.Contains(c)) return;
   // The same move as the list's own: the last one's entry fills the hole.
   const size_t slot = c->rendererSlot_;
   meshCulls_[slot] = meshCulls_.back();
   meshCulls_.pop_back();
   meshes_.Remove(c);
+  c->renderer_ = nullptr;
   c->drawnFrames_ = nullptr;
   c->drawnFrame_ = -1;
+}
+
+void Renderer::ShapeChanged(MeshRenderer* c) {
+  if (c->restCell_ >= 0) Wake(c);
 }
 
 bool Renderer::CullSees(MeshCull& cull, const GpuMesh& mesh, const Frustum& frustum) {
@@ -317,19 +347,53 @@ bool Renderer::CullSees(MeshCull& cull, const GpuMesh& mesh, const Frustum& frus
     cull.radius = mesh.boundsRadius() * MaxScale(world);
     cull.mesh = &mesh;
     cull.stamp = stamp;
+    cull.stillFrames = 0;
+  } else if (cull.stillFrames < kRestFrames) {
+    ++cull.stillFrames;
   }
   return frustum.Sees(cull.centre, cull.radius);
+}
+
+const GpuMesh* Renderer::MeshOf(RenderDevice& device, const MeshRenderer& r) {
+  const GpuMesh* mesh = nullptr;
+  if (r.primitive == PrimitiveType::Mesh) {
+    if (!r.mesh->empty()) mesh = device.MeshFile(r.mesh, MeshContext(device, r));
+  } else {
+    mesh = &device.Primitive(r.primitive);
+  }
+  return mesh && mesh->indexCount() > 0 ? mesh : nullptr;
+}
+
+void Renderer::AddItem(RenderDevice& device, const View& view, MeshRenderer& r, const GpuMesh& mesh,
+                       const Vector3& centre, const Matrix4& world, RenderStats& stats) {
+  unsigned texture = device.whiteTexture();
+  if (!r.material.texture.empty())
+    if (const Texture* t = device.TextureFile(r.material.texture, TextureContext(device, r))) texture = t->id();
+  Item item{&mesh, texture, r.material.transparent(), (centre - view.cameraPosition).SqrMagnitude(), {}};
+  std::memcpy(item.instance.model, world.m, sizeof(world.m));
+  const Color& c = r.material.color;
+  const Color& e = r.material.emissive;
+  const float color[4] = {c.r, c.g, c.b, c.a}, emissive[4] = {e.r, e.g, e.b, 1};
+  std::memcpy(item.instance.color, color, sizeof(color));
+  std::memcpy(item.instance.emissive, emissive, sizeof(emissive));
+  items_.push_back(item);
+  r.drawnFrame_ = drawnFrame_;
+  ++stats.meshesDrawn;
 }
 
 void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats& stats) {
   items_.clear();
   ++drawnFrame_;
+  WakeMoved();
+  CollectResting(device, view, stats);
+  restScratch_.clear();
+  const uint64_t version = Scene::structureVersion();
   const size_t count = meshes_.size();
   for (size_t i = 0; i < count; ++i) {
     // Renderers and transforms lie scattered in the heap: ask for the ones a few places
     // ahead while this one is looked at (the renderer's fields read here, its mesh path
     // included, and the transform's tail, where a clean pose's change stamp is read).
-    if (i + kCullPrefetchAhead < count && meshCulls_[i + kCullPrefetchAhead].hiddenByGroupFrame != frame_) {
+    if (i + kCullPrefetchAhead < count && !HiddenByGroup(meshCulls_[i + kCullPrefetchAhead], version)) {
       const char* ahead = reinterpret_cast<const char*>(meshes_[i + kCullPrefetchAhead]);
       __builtin_prefetch(ahead);
       __builtin_prefetch(ahead + sizeof(Component) + sizeof(std::string));
@@ -338,38 +402,23 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
       __builtin_prefetch(pose + sizeof(Transform) - 1);
     }
     MeshCull& cull = meshCulls_[i];
-    if (cull.hiddenByGroupFrame == frame_) {
+    if (HiddenByGroup(cull, version)) {
       ++stats.meshesCulled;
       continue;
     }
     MeshRenderer* r = meshes_[i];
     if (!r->enabled()) continue;
-    const GpuMesh* mesh = nullptr;
-    if (r->primitive == PrimitiveType::Mesh) {
-      if (!r->mesh.empty()) mesh = device.MeshFile(r->mesh, MeshContext(device, *r));
-    } else {
-      mesh = &device.Primitive(r->primitive);
-    }
-    if (!mesh || mesh->indexCount() == 0) continue;
-    if (!CullSees(cull, *mesh, view.frustum)) {
+    const GpuMesh* mesh = MeshOf(device, *r);
+    if (!mesh) continue;
+    const bool seen = CullSees(cull, *mesh, view.frustum);
+    if (cull.stillFrames >= kRestFrames && cull.groupVersion != version) restScratch_.push_back(r);
+    if (!seen) {
       ++stats.meshesCulled;
       continue;
     }
-    const Matrix4 world = cull.transform->localToWorldMatrix();
-    unsigned texture = device.whiteTexture();
-    if (!r->material.texture.empty())
-      if (const Texture* t = device.TextureFile(r->material.texture, TextureContext(device, *r))) texture = t->id();
-    Item item{mesh, texture, r->material.transparent(), (cull.centre - view.cameraPosition).SqrMagnitude(), {}};
-    std::memcpy(item.instance.model, world.m, sizeof(world.m));
-    const Color& c = r->material.color;
-    const Color& e = r->material.emissive;
-    const float color[4] = {c.r, c.g, c.b, c.a}, emissive[4] = {e.r, e.g, e.b, 1};
-    std::memcpy(item.instance.color, color, sizeof(color));
-    std::memcpy(item.instance.emissive, emissive, sizeof(emissive));
-    items_.push_back(item);
-    r->drawnFrame_ = drawnFrame_;
-    ++stats.meshesDrawn;
+    AddItem(device, view, *r, *mesh, cull.centre, cull.transform->localToWorldMatrix(), stats);
   }
+  for (MeshRenderer* r : restScratch_) Rest(r);
 }
 
 void Renderer::SortItems() {

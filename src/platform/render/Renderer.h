@@ -7,6 +7,7 @@
 // scene it shows. Without a window (tests of game logic) Render() does nothing.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -43,6 +44,7 @@ class Renderer : public SceneSystem {
   // kept); lights and settings keep theirs, as the first enabled one is used.
   void Add(MeshRenderer* c);
   void Remove(MeshRenderer* c);
+  void ShapeChanged(MeshRenderer* c);  // its primitive or mesh file was written
   void Add(SkinnedMeshRenderer* c) { groups_.Add(c); }
   void Remove(SkinnedMeshRenderer* c) { groups_.Remove(c); }
   void Add(LineRenderer* c) { lines_.Add(c); }
@@ -83,7 +85,7 @@ class Renderer : public SceneSystem {
 
   void SetFrameUniforms(Shader& lit, const View& view);
   void SetBlobUniforms(Shader& lit, const View& view);
-  const std::vector<MeshRenderer*>& PiecesOf(SkinnedMeshRenderer& group);
+  void ClaimPieces(SkinnedMeshRenderer& group, uint64_t version);
   static void AppendPieces(const SceneObject& object, std::vector<MeshRenderer*>& out);
   const std::string& MeshContext(const RenderDevice& device, const MeshRenderer& r);
   const std::string& TextureContext(const RenderDevice& device, const MeshRenderer& r);
@@ -112,11 +114,47 @@ class Renderer : public SceneSystem {
     const Transform* transform;
     const GpuMesh* mesh = nullptr;  // the mesh the bounds are of; none: not worked out yet
     uint64_t stamp = 0;             // the transform's change stamp they were worked out at
-    Vector3 centre;
+    Vector3 centre{};
     float radius = 0;
-    int64_t hiddenByGroupFrame = -1;  // the frame its character group was found off-screen
+    int64_t hiddenByGroupFrame = -1;  // the frame a group sharing it with another was found off-screen
+    SkinnedMeshRenderer* group = nullptr;  // the group that lists it, while groupVersion is
+    uint64_t groupVersion = 0;             // the scene's structure version (see ClaimPieces)
+    int32_t stillFrames = 0;          // frames its bounds have stayed the same, up to kRestFrames
   };
   bool CullSees(MeshCull& cull, const GpuMesh& mesh, const Frustum& frustum);
+  bool HiddenByGroup(const MeshCull& cull, uint64_t version) const;
+  const GpuMesh* MeshOf(RenderDevice& device, const MeshRenderer& r);
+  void AddItem(RenderDevice& device, const View& view, MeshRenderer& r, const GpuMesh& mesh, const Vector3& centre,
+               const Matrix4& world, RenderStats& stats);
+
+  // Meshes at rest (RendererRest.cpp). A mesh whose bounds have not changed for a while,
+  // and that no character group lists, leaves the list of moving meshes for a cell of a
+  // grid laid over the ground: the cull then tests each cell's box, and only the meshes
+  // of the cells in view one by one. Its object is watched (Scene::WatchForFrame) and its
+  // shape fields tell the renderer, so a mesh that moves or changes shape goes back to
+  // the moving list before the next cull.
+  struct RestingMesh {
+    MeshRenderer* renderer;
+    const Transform* transform;
+    const GpuMesh* mesh;
+    uint64_t stamp;
+    Vector3 centre;
+    float radius;
+    Matrix4 world;  // its pose, kept so that drawing it reads no transform
+  };
+  struct RestCell {
+    Vector3 lo, hi;  // a box around its meshes' spheres
+    std::vector<RestingMesh> meshes;
+  };
+  void Rest(MeshRenderer* r);
+  void Wake(MeshRenderer* r);
+  void WakeMoved();
+  void RefitCell(RestCell& cell);
+  void CollectResting(RenderDevice& device, const View& view, RenderStats& stats);
+  void CollectRestingMesh(RenderDevice& device, const View& view, RestingMesh& m, RenderStats& stats);
+  std::vector<RestCell> restCells_;
+  std::unordered_map<uint64_t, int32_t> restCellOf_;  // cell coordinates -> index in restCells_
+  std::vector<MeshRenderer*> restScratch_;            // meshes to move between the lists after a walk
 
   SlotList<MeshRenderer, &MeshRenderer::rendererSlot_> meshes_;
   std::vector<MeshCull> meshCulls_;  // parallel to meshes_

@@ -44,6 +44,8 @@ class SkinnedMeshRenderer : public Component {
   int rebuilds_ = 0;
   std::vector<MeshRenderer*> pieces_;  // its active mesh renderers, found again when the scene's structure changes
   uint64_t piecesVersion_ = ~uint64_t{0};
+  int64_t hiddenFrame_ = -1;  // the renderer's last frame that found it off-screen
+  bool sharesPieces_ = false;  // another group lists some of its pieces (one inside the other)
   size_t rendererSlot_ = kNoSlot;  // its place in the renderer's list
 };
 

@@ -79,8 +79,38 @@ size_t Scene::objectCount() const {
 }
 
 void Scene::ClearMovedTransforms() {
-  for (Transform* t : movedTransforms_) (void)t->changeStamp();  // freshen: see Transform::MarkSubtreeDirty
+  for (Transform* t : movedTransforms_) {
+    (void)t->changeStamp();  // freshen: see Transform::MarkSubtreeDirty
+    if (t->owner_.frameWatchers_) frameMoved_.Add(&t->owner_);
+  }
   movedTransforms_.Clear();
+}
+
+void Scene::WatchForFrame(SceneObject& object) {
+  ++object.frameWatchers_;
+  object.transform_.Watch();
+}
+
+void Scene::UnwatchForFrame(SceneObject& object) {
+  if (object.frameWatchers_ == 0) return;
+  if (--object.frameWatchers_ == 0) frameMoved_.Remove(&object);
+  object.transform_.Unwatch();
+}
+
+// The frame reader's share of the queue. A transform only this reader watches leaves the
+// queue here, freshened as a clear would, so that a scene nobody else clears the queue of
+// does not hand the same resting objects over every frame.
+void Scene::GatherFrameMoved() {
+  for (size_t i = movedTransforms_.size(); i-- > 0;) {
+    Transform* t = movedTransforms_[i];
+    SceneObject& o = t->owner_;
+    if (!o.frameWatchers_) continue;
+    frameMoved_.Add(&o);
+    if (t->watchers_ == o.frameWatchers_) {
+      (void)t->changeStamp();
+      movedTransforms_.Remove(t);
+    }
+  }
 }
 
 // ---- lifecycle -------------------------------------------------------------------

@@ -107,6 +107,19 @@ class Scene {
   const std::vector<Transform*>& movedTransforms() const { return movedTransforms_.items(); }
   void ClearMovedTransforms();
 
+  // A second reader of the moves, for a system that looks once a frame (the renderer's
+  // resting meshes) while the queue above is cleared by another (physics) in between:
+  // an object watched this way is handed to TakeFrameMoved after it, or an ancestor,
+  // changed (or the watch started, or its layer changed), whoever cleared the queue
+  // meanwhile. One the queue's other reader watches too is handed over again at each take
+  // until that reader clears the queue. Watches are counted like Transform::Watch, which
+  // they include.
+  void WatchForFrame(SceneObject& object);
+  void UnwatchForFrame(SceneObject& object);
+  // Calls fn(SceneObject&) for each object moved since the last take. fn may unwatch.
+  template <class F>
+  void TakeFrameMoved(F&& fn);
+
   // Structure bookkeeping (used by SceneObject).
   void MarkOrderDirty() { orderDirty_ = true; }
   void ActivateTree(SceneObject& object);  // callbacks for a subtree that became active
@@ -115,6 +128,7 @@ class Scene {
 
  private:
   friend class Transform;
+  friend class SceneObject;
   struct DelayedCall {
     Handle<Component> owner;
     std::string operation;
@@ -148,6 +162,9 @@ class Scene {
   std::string file_;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   SlotList<Transform, &Transform::movedSlot_> movedTransforms_;
+  SlotList<SceneObject, &SceneObject::frameMovedSlot_> frameMoved_;  // for TakeFrameMoved
+  std::vector<SceneObject*> frameMovedTaken_;                        // scratch, kept between takes
+  void GatherFrameMoved();
   std::vector<Component*> order_;  // every component in scene order
   // The components that have each callback, in scene order.
   std::vector<Component*> stepOrder_;
@@ -168,6 +185,15 @@ class Scene {
   std::vector<std::type_index> systemTypes_;
   bool tearingDown_ = false;
 };
+
+template <class F>
+void Scene::TakeFrameMoved(F&& fn) {
+  GatherFrameMoved();
+  frameMovedTaken_.assign(frameMoved_.begin(), frameMoved_.end());
+  frameMoved_.Clear();
+  for (SceneObject* o : frameMovedTaken_) fn(*o);  // none is freed meanwhile: fn runs inside a frame stage
+  frameMovedTaken_.clear();
+}
 
 template <class T>
 T* Scene::FindComponent() const {

@@ -12,6 +12,7 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
 SceneObject::~SceneObject() {
   children_.clear();
   components_.clear();
+  if (frameMovedSlot_ != kNoSlot) scene_->frameMoved_.Remove(this);
 }
 
 void SceneObject::SetTag(std::string tag) {

@@ -84,6 +84,8 @@ class SceneObject final : public Object {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint32_t frameWatchers_ = 0;       // Scene::WatchForFrame count
+  size_t frameMovedSlot_ = kNoSlot;  // its place in the scene's list for TakeFrameMoved
   Transform transform_{*this};
 };
 

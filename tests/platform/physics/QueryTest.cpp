@@ -257,6 +257,40 @@ TEST(QueryTest, MeshRaysHitFrontFacesAndReportTheTriangle) {
   EXPECT_FALSE(Physics::Raycast({1, -5, 2}, {0, 1, 0})) << "from below the plane's back face";
 }
 
+// A mesh moved off its object's origin by its centre is held as a part of a compound:
+// rays still find it where it is, with the triangle they hit.
+TEST(QueryTest, MeshRaysFindAMeshMovedByItsCentre) {
+  PhysicsFixture f;
+  SceneObject* floor = f.world.Create("Floor");
+  floor->transform().SetPosition({3, 0, 0});
+  auto* mesh = floor->AddComponent<MeshCollider>();
+  mesh->SetPrimitive(MeshPrimitive::Plane);  // two triangles, split along x = z
+  mesh->center = {0, 1, 0};
+  f.Step();
+  struct Case {
+    Vector3 from;  // the ray goes straight down from here
+    int triangle;  // below 0: nothing is hit
+  };
+  const Case cases[] = {
+      {{1, 5, 2}, 0},    // x < z in the plane's frame
+      {{5, 5, -2}, 1},   // x > z
+      {{3, 0.5f, 0}, -1},  // below the plane
+      {{9, 5, 0}, -1},   // past its edge (it spans x -2..8)
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool found = Physics::Raycast(c.from, {0, -1, 0}, hit, 10);
+    ASSERT_EQ(found, c.triangle >= 0) << c.from.x << ", " << c.from.z;
+    if (!found) continue;
+    EXPECT_EQ(&hit.collider->gameObject(), floor);
+    EXPECT_EQ(hit.triangleIndex, c.triangle);
+    EXPECT_NEAR(hit.point.y, 1, 1e-3f);
+    EXPECT_NEAR(hit.distance, c.from.y - 1, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
+  }
+  EXPECT_FALSE(Physics::Raycast({1, -5, 2}, {0, 1, 0})) << "from below, the plane's back face";
+}
+
 TEST(QueryTest, LinecastStopsAtItsEnd) {
   PhysicsFixture f;
   SceneObject* post = f.Box("Post", {0, 0, 5}, {1, 1, 1});
@@ -304,6 +338,71 @@ TEST(QueryTest, DebugLinesOutlineTheShapes) {
   });
   EXPECT_GE(lines, 12);
   EXPECT_TRUE(nearCrate);
+}
+
+// Rays and overlap spheres give the same answers from the grid of bounds as from Bullet's
+// trees, in a scene of statics of many sizes, meshes (one moved by its centre), falling
+// and kinematic bodies, a trigger riding a body and a fixed trigger, over a random table.
+TEST(QueryTest, TheGridAnswersAsTheTreesDo) {
+  PhysicsFixture f;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(0, 1);
+  const auto spread = [&](float half) { return (unit(rng) * 2 - 1) * half; };
+  f.Box("Ground", {0, -0.5f, 0}, {400, 1, 400});
+  for (int i = 0; i < 300; ++i) {
+    const float size = 0.2f * std::pow(100.0f, unit(rng));
+    SceneObject* box = f.Box("Box", {spread(60), size / 2, spread(60)}, {size, size * (0.5f + unit(rng)), size});
+    box->transform().SetRotation(Quaternion::Euler(0, unit(rng) * 90, unit(rng) * 10));
+    if (i % 10 == 0) box->SetLayer(Layers::NameToLayer("Enemy"));
+  }
+  for (int i = 0; i < 6; ++i) {
+    SceneObject* rock = f.world.Create("Rock");
+    rock->transform().SetPosition({spread(40), 1, spread(40)});
+    rock->transform().SetLocalScale({3, 2, 3});
+    auto* mesh = rock->AddComponent<MeshCollider>();
+    mesh->SetPrimitive(MeshPrimitive::Cube);
+    if (i % 2) mesh->center = {0.3f, 0.5f, 0};
+  }
+  for (int i = 0; i < 40; ++i) {
+    SceneObject* ball = f.Ball("Ball", {spread(50), 2 + unit(rng) * 20, spread(50)}, 0.2f + unit(rng));
+    if (i % 4 == 0) PhysicsFixture::Body(ball).isKinematic = true;
+    if (i % 8 == 0) {
+      SceneObject* probe = f.world.Create("Probe", ball);
+      probe->transform().SetLocalPosition({0, 1, 0});
+      auto* volume = probe->AddComponent<SphereCollider>();
+      volume->isTrigger = true;
+    }
+  }
+  f.Box("Zone", {5, 1, 5}, {6, 2, 6})->GetComponent<BoxCollider>()->isTrigger = true;
+  f.Step(30);  // the balls fall, some come to rest on what is below them
+  PhysicsWorld& world = f.physics();
+  for (int q = 0; q < 1500; ++q) {
+    SCOPED_TRACE(q);
+    const Vector3 origin(spread(60), unit(rng) * 25, spread(60));
+    Vector3 direction(spread(1), spread(1), spread(1));
+    if (q % 2) direction = {spread(0.05f), -1, spread(0.05f)};  // mostly down, as ground and foot checks look
+    const float length = 0.2f * std::pow(500.0f, unit(rng));
+    const LayerMask mask = q % 5 == 0 ? LayerMask::GetMask({"Enemy"}) : Layers::DefaultRaycastMask();
+    const bool triggers = q % 3 == 0;
+    const float radius = unit(rng) * 3;
+    RaycastHit grid, trees;
+    world.UseQueryGrid(true);
+    const bool gridFound = world.Raycast(origin, direction, grid, length, mask, triggers);
+    auto gridOverlaps = world.OverlapSphere(origin, radius, mask, triggers);
+    world.UseQueryGrid(false);
+    const bool treesFound = world.Raycast(origin, direction, trees, length, mask, triggers);
+    auto treesOverlaps = world.OverlapSphere(origin, radius, mask, triggers);
+    std::sort(gridOverlaps.begin(), gridOverlaps.end());
+    std::sort(treesOverlaps.begin(), treesOverlaps.end());
+    EXPECT_EQ(gridOverlaps, treesOverlaps);
+    ASSERT_EQ(gridFound, treesFound);
+    if (gridFound) {
+      EXPECT_EQ(grid.collider, trees.collider);
+      EXPECT_EQ(grid.triangleIndex, trees.triangleIndex);
+      EXPECT_EQ(grid.distance, trees.distance);
+      EXPECT_EQ(grid.normal, trees.normal);
+    }
+  }
 }
 
 // Statics, bodies and the triggers riding them leave the world in any order: the queries

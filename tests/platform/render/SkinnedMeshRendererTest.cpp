@@ -93,5 +93,45 @@ TEST_F(SkinnedMeshRendererTest, PiecesAddedOrRemovedLaterBelongToTheGroup) {
   EXPECT_EQ(window->lastFrameStats().meshesDrawn, 2);
 }
 
+// A character carrying a prop that is a group of its own: the prop's piece belongs to
+// both. It is drawn once while both are in view, and hidden while either is not, in
+// whichever order the two groups were made.
+TEST_F(SkinnedMeshRendererTest, APieceOfTwoGroupsIsHiddenWhileEitherIsOutOfView) {
+  for (const bool propGroupFirst : {false, true}) {
+    SCOPED_TRACE(propGroupFirst ? "the prop's group made first" : "the character's group made first");
+    SceneObject* character = world.Create("Character");
+    character->transform().SetPosition({0, 0, 5});
+    SceneObject* carried = world.Create("Carried", character);
+    carried->transform().SetLocalPosition({1, 0, 0});
+    auto* prop = world.Create("Prop", carried)->AddComponent<MeshRenderer>();
+    prop->material.color = Color(0, 0, 0);
+    prop->material.emissive = kRed;
+    prop->transform().SetLocalScale({0.3f, 0.3f, 0.3f});
+    auto* body = world.Create("Body", character)->AddComponent<MeshRenderer>();
+    body->transform().SetLocalScale({0.3f, 0.3f, 0.3f});
+    SkinnedMeshRenderer* propGroup = propGroupFirst ? carried->AddComponent<SkinnedMeshRenderer>() : nullptr;
+    SkinnedMeshRenderer* group = character->AddComponent<SkinnedMeshRenderer>();
+    if (!propGroup) propGroup = carried->AddComponent<SkinnedMeshRenderer>();
+    Render();
+    EXPECT_EQ(window->lastFrameStats().meshesDrawn, 2);
+    character->transform().SetPosition({0, 0, -10});  // behind the camera: both groups sleep
+    Render();
+    Render();
+    EXPECT_EQ(window->lastFrameStats().meshesDrawn, 0);
+    carried->transform().SetPosition({0, 0, 5});  // the prop alone back in view
+    const Image image = Render();
+    EXPECT_TRUE(propGroup->isVisible());
+    EXPECT_FALSE(group->isVisible());
+    EXPECT_EQ(window->lastFrameStats().meshesDrawn, 0);
+    EXPECT_EQ(Cover(image, kRed).count, 0);
+    character->transform().SetPosition({0, 0, 5});
+    carried->transform().SetLocalPosition({1, 0, 0});
+    Render();
+    EXPECT_EQ(window->lastFrameStats().meshesDrawn, 2);
+    world.scene().Destroy(character);
+    world.Frames(1);
+  }
+}
+
 }  // namespace
 }  // namespace sky

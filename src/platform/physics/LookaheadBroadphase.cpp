@@ -1,0 +1,73 @@
+#include "platform/physics/LookaheadBroadphase.h"
+
+#include <algorithm>
+
+namespace sky {
+namespace {
+
+// Bullet's stage lists: proxies updated in the same step, linked through links[0..1].
+void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
+  item->links[0] = nullptr;
+  item->links[1] = list;
+  if (list) list->links[0] = item;
+  list = item;
+}
+
+void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+  if (item->links[0]) item->links[0]->links[1] = item->links[1];
+  else list = item->links[1];
+  if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
+// Adds every pair of a leaf met in a tree walk to the pair cache, as Bullet's broadphase does.
+struct PairAdder : btDbvt::ICollide {
+  btDbvtBroadphase* broadphase;
+  explicit PairAdder(btDbvtBroadphase* b) : broadphase(b) {}
+  void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+    if (a == b) return;
+    broadphase->m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data), static_cast<btDbvtProxy*>(b->data));
+    ++broadphase->m_newpairs;
+  }
+};
+
+}  // namespace
+
+void LookaheadBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher*) {
+  auto* proxy = static_cast<btDbvtProxy*>(absProxy);
+  btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  bool refitted = false;
+  if (proxy->stage == STAGECOUNT) {
+    // It had come to rest in the fixed set: back among the moving.
+    m_sets[FIXED_SET].remove(proxy->leaf);
+    proxy->leaf = m_sets[DYNAMIC_SET].insert(bounds, proxy);
+    refitted = true;
+  } else {
+    ++m_updates_call;
+    if (!proxy->leaf->volume.Contain(bounds)) {
+      if (Intersect(proxy->leaf->volume, bounds)) {
+        // Moving: grown by the margin, and ahead by its last move times the lookahead.
+        btVector3 ahead = (aabbMin - proxy->m_aabbMin) * kLookaheadSteps;
+        ahead.setMax(btVector3(-kMaxLookahead, -kMaxLookahead, -kMaxLookahead));
+        ahead.setMin(btVector3(kMaxLookahead, kMaxLookahead, kMaxLookahead));
+        bounds.Expand(btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin));
+        bounds.SignedExpand(ahead);
+      }  // else teleported: fitted as it is, as Bullet does
+      m_sets[DYNAMIC_SET].update(proxy->leaf, bounds);
+      ++m_updates_done;
+      refitted = true;
+    }
+  }
+  ListRemove(proxy, m_stageRoots[proxy->stage]);
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+  proxy->stage = m_stageCurrent;
+  ListAppend(proxy, m_stageRoots[m_stageCurrent]);
+  if (!refitted) return;
+  m_needcleanup = true;
+  if (m_deferedcollide) return;
+  PairAdder adder(this);
+  m_sets[FIXED_SET].collideTTpersistentStack(m_sets[FIXED_SET].m_root, proxy->leaf, adder);
+  m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, adder);
+}
+
+}  // namespace sky

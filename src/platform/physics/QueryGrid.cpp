@@ -1,0 +1,415 @@
+#include "platform/physics/QueryGrid.h"
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace sky {
+namespace {
+
+constexpr int kCoordBits = 20;
+constexpr int32_t kMaxCellNumber = (1 << (kCoordBits - 1)) - 1;  // either sign; farther out is not gridded
+constexpr size_t kFirstCells = 1024;
+constexpr int kFirstBlockShift = 2;  // the smallest block holds 4 slots
+
+btCollisionObject& ObjectOf(const btBroadphaseProxy* p) { return *static_cast<btCollisionObject*>(p->m_clientObject); }
+uint32_t SlotOf(const btBroadphaseProxy* p) { return static_cast<uint32_t>(ObjectOf(p).getUserIndex2()); }
+void SetSlot(btBroadphaseProxy* p, uint32_t slot) { ObjectOf(p).setUserIndex2(static_cast<int>(slot)); }
+
+// std::floor of a value known to be within the cell numbers, without the library call.
+int32_t Floor(double v) {
+  const auto t = static_cast<int32_t>(v);
+  return t - (v < t);
+}
+
+}  // namespace
+
+namespace {
+struct LevelSides {
+  double side[QueryGrid::kLevels], scale[QueryGrid::kLevels];  // m, and its inverse
+  LevelSides() {
+    for (int level = 0; level < QueryGrid::kLevels; ++level) {
+      side[level] = std::ldexp(double{QueryGrid::kFinestCell}, QueryGrid::kLevelShift * level);
+      scale[level] = 1 / side[level];
+    }
+  }
+};
+const LevelSides kSides;
+}  // namespace
+
+double QueryGrid::CellSize(int level) { return kSides.side[level]; }
+
+bool QueryGrid::RangeAt(int level, const float lo[3], const float hi[3], Range& out) {
+  // Cell k spans [(k - 1/2)·side, (k + 1/2)·side). Exact in doubles: the sides are powers of two.
+  const double scale = kSides.scale[level];
+  for (int a = 0; a < 3; ++a) {
+    const double first = lo[a] * scale + 0.5, last = hi[a] * scale + 0.5;
+    // Also false for NaN bounds.
+    if (!(first >= -kMaxCellNumber && last < kMaxCellNumber + 1 && first <= last)) return false;
+    out.lo[a] = Floor(first);
+    out.hi[a] = Floor(last);
+  }
+  return true;
+}
+
+int8_t QueryGrid::LevelFor(const Bounds& b, Range& cells) {
+  // The finest level that can fit starts a level below the one whose cells match the largest side.
+  const float side = std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2], kFinestCell});
+  const int estimate = std::isfinite(side) ? std::ilogb(side / kFinestCell) / kLevelShift : kLevels;
+  for (int level = std::max(0, estimate - 1); level < kLevels; ++level)
+    if (RangeAt(level, b.lo, b.hi, cells) && cells.Count() <= kMaxCellsPerObject) return static_cast<int8_t>(level);
+  return kHuge;
+}
+
+uint64_t QueryGrid::Key(int level, int32_t x, int32_t y, int32_t z) {
+  constexpr uint64_t mask = (uint64_t{1} << kCoordBits) - 1;
+  const auto field = [&](int32_t c) { return static_cast<uint64_t>(c + kMaxCellNumber + 1) & mask; };
+  return static_cast<uint64_t>(level) << (3 * kCoordBits) | field(x) << (2 * kCoordBits) | field(y) << kCoordBits | field(z);
+}
+
+template <class F>
+void QueryGrid::ForEachCell(const Range& r, F&& f) {
+  for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+    for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+      for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) f(x, y, z);
+}
+
+// ---- cells -----------------------------------------------------------------------
+
+namespace {
+size_t HashOf(uint64_t key, size_t mask) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+}  // namespace
+
+uint32_t QueryGrid::FindCell(uint64_t key) const {
+  if (cells_.empty()) return kNone;
+  const size_t mask = cells_.size() - 1;
+  for (size_t i = HashOf(key, mask);; i = (i + 1) & mask) {
+    if (cells_[i].key == key) return static_cast<uint32_t>(i);
+    if (cells_[i].key == kNoKey) return kNone;
+  }
+}
+
+uint32_t QueryGrid::AddCell(uint64_t key) {
+  if ((usedCells_ + 1) * 2 > cells_.size()) GrowCells();
+  const size_t mask = cells_.size() - 1;
+  size_t i = HashOf(key, mask);
+  while (cells_[i].key != key && cells_[i].key != kNoKey) i = (i + 1) & mask;
+  if (cells_[i].key == kNoKey) {
+    cells_[i].key = key;
+    cells_[i].count = 0;
+    cellCapacity_[i] = 0xFF;  // no block yet
+    ++usedCells_;
+  }
+  return static_cast<uint32_t>(i);
+}
+
+void QueryGrid::GrowCells() {
+  // Cells are never dropped (an empty one keeps its block for the next object there), so
+  // the table only grows with the number of places objects have been.
+  std::vector<Cell> old;
+  std::vector<uint8_t> oldCapacity;
+  old.swap(cells_);
+  oldCapacity.swap(cellCapacity_);
+  cells_.assign(std::max(kFirstCells, old.size() * 2), Cell{});
+  cellCapacity_.assign(cells_.size(), 0xFF);
+  const size_t mask = cells_.size() - 1;
+  for (size_t c = 0; c < old.size(); ++c) {
+    if (old[c].key == kNoKey) continue;
+    size_t i = HashOf(old[c].key, mask);
+    while (cells_[i].key != kNoKey) i = (i + 1) & mask;
+    cells_[i] = old[c];
+    cellCapacity_[i] = oldCapacity[c];
+  }
+}
+
+template <class F>
+void QueryGrid::ForEachSlot(const Cell& cell, F&& f) const {
+  const uint32_t inlined = std::min(cell.count, kInlineSlots);
+  for (uint32_t i = 0; i < inlined; ++i) f(cell.first[i]);
+  if (cell.count <= kInlineSlots) return;
+  const uint32_t* block = pool_.data() + cell.begin;
+  for (uint32_t i = 0; i < cell.count - kInlineSlots; ++i) f(block[i]);
+}
+
+void QueryGrid::AddRef(uint64_t key, uint32_t slot) {
+  const uint32_t c = AddCell(key);
+  Cell& cell = cells_[c];
+  if (cell.count < kInlineSlots) {
+    cell.first[cell.count++] = slot;
+    return;
+  }
+  uint8_t& capacityClass = cellCapacity_[c];
+  const uint32_t capacity = capacityClass == 0xFF ? 0 : uint32_t{1} << (capacityClass + kFirstBlockShift);
+  const uint32_t overflow = cell.count - kInlineSlots;
+  if (overflow == capacity) {
+    // A block twice the size (from the free ones of that size, else at the pool's end).
+    const uint8_t newClass = capacityClass == 0xFF ? 0 : static_cast<uint8_t>(capacityClass + 1);
+    if (freeBlocks_.size() <= newClass) freeBlocks_.resize(newClass + 1);
+    uint32_t begin;
+    if (!freeBlocks_[newClass].empty()) {
+      begin = freeBlocks_[newClass].back();
+      freeBlocks_[newClass].pop_back();
+    } else {
+      begin = static_cast<uint32_t>(pool_.size());
+      pool_.resize(pool_.size() + (size_t{1} << (newClass + kFirstBlockShift)));
+    }
+    std::copy(pool_.begin() + cell.begin, pool_.begin() + cell.begin + overflow, pool_.begin() + begin);
+    if (capacityClass != 0xFF) freeBlocks_[capacityClass].push_back(cell.begin);
+    cell.begin = begin;
+    capacityClass = newClass;
+  }
+  pool_[cell.begin + overflow] = slot;
+  ++cell.count;
+}
+
+void QueryGrid::RemoveRef(uint64_t key, uint32_t slot) {
+  const uint32_t c = FindCell(key);
+  if (c == kNone) return;  // cannot happen: every cell of a placed item holds its slot
+  Cell& cell = cells_[c];
+  for (uint32_t i = 0; i < cell.count; ++i)
+    if (cell.SlotAt(i, pool_) == slot) {
+      cell.SlotAt(i, pool_) = cell.SlotAt(cell.count - 1, pool_);
+      --cell.count;
+      return;
+    }
+}
+
+void QueryGrid::RenameRef(uint64_t key, uint32_t from, uint32_t to) {
+  const uint32_t c = FindCell(key);
+  if (c == kNone) return;
+  Cell& cell = cells_[c];
+  for (uint32_t i = 0; i < cell.count; ++i)
+    if (cell.SlotAt(i, pool_) == from) cell.SlotAt(i, pool_) = to;
+}
+
+// ---- changes ---------------------------------------------------------------------
+
+void QueryGrid::Insert(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi) {
+  const auto slot = static_cast<uint32_t>(items_.size());
+  const Bounds b{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}};
+  Item item;
+  item.bounds = b;
+  item.object = &ObjectOf(proxy);
+  item.level = LevelFor(b, item.cells);
+  items_.push_back(item);
+  SetSlot(proxy, slot);
+  Place(slot);
+}
+
+void QueryGrid::Move(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi) {
+  const uint32_t slot = SlotOf(proxy);
+  Item& item = items_[slot];
+  const Bounds b{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}};
+  item.bounds = b;
+  // Most moves stay within the object's cells (bodies move every step): then only the
+  // bounds change. It keeps its level even if it would now fit a finer one.
+  Range cells{};
+  if (item.level != kHuge && RangeAt(item.level, b.lo, b.hi, cells) && cells == item.cells) return;
+  const int8_t level = LevelFor(b, cells);
+  if (level == item.level && Listed(item)) {
+    item.cells = cells;  // for when its level goes into cells
+    return;
+  }
+  Unplace(slot);
+  item.level = level;
+  item.cells = cells;
+  Place(slot);
+}
+
+void QueryGrid::Remove(btBroadphaseProxy* proxy) {
+  const uint32_t slot = SlotOf(proxy);
+  Unplace(slot);
+  const auto last = static_cast<uint32_t>(items_.size() - 1);
+  if (slot != last) {
+    // The last item takes the hole.
+    items_[slot] = items_[last];
+    Item& moved = items_[slot];
+    moved.object->setUserIndex2(static_cast<int>(slot));
+    if (Listed(moved))
+      listed_[moved.listSlot] = slot;
+    else
+      ForEachCell(moved.cells, [&](int32_t x, int32_t y, int32_t z) { RenameRef(Key(moved.level, x, y, z), last, slot); });
+  }
+  items_.pop_back();
+}
+
+// A level with few items has them listed; past kListedLevel its items go into cells, and
+// back into the list when fewer than two are left. `moving` is an item being placed again,
+// which is in neither.
+void QueryGrid::CountLevel(int level, int change, uint32_t moving) {
+  levelItems_[level] += change;
+  const bool celled = celled_[level] ? levelItems_[level] >= 2 : levelItems_[level] > kListedLevel;
+  if (celled == celled_[level]) return;
+  if (celled) {
+    celled_[level] = true;
+    for (size_t i = listed_.size(); i-- > 0;) {
+      const uint32_t slot = listed_[i];
+      if (items_[slot].level != level) continue;
+      Unlist(slot);
+      ForEachCell(items_[slot].cells, [&](int32_t x, int32_t y, int32_t z) { AddRef(Key(level, x, y, z), slot); });
+    }
+  } else {
+    for (uint32_t slot = 0; slot < items_.size(); ++slot) {
+      if (items_[slot].level != level || slot == moving) continue;
+      ForEachCell(items_[slot].cells, [&](int32_t x, int32_t y, int32_t z) { RemoveRef(Key(level, x, y, z), slot); });
+    }
+    celled_[level] = false;
+    for (uint32_t slot = 0; slot < items_.size(); ++slot)
+      if (items_[slot].level == level && slot != moving) List(slot);
+  }
+  activeCount_ = 0;
+  for (int l = 0; l < kLevels; ++l)
+    if (celled_[l]) activeLevels_[activeCount_++] = static_cast<int8_t>(l);
+}
+
+void QueryGrid::List(uint32_t slot) {
+  items_[slot].listSlot = static_cast<uint32_t>(listed_.size());
+  listed_.push_back(slot);
+}
+
+void QueryGrid::Unlist(uint32_t slot) {
+  Item& item = items_[slot];
+  const uint32_t moved = listed_.back();
+  listed_[item.listSlot] = moved;
+  items_[moved].listSlot = item.listSlot;
+  listed_.pop_back();
+  item.listSlot = kNone;
+}
+
+void QueryGrid::Place(uint32_t slot) {
+  Item& item = items_[slot];
+  if (item.level != kHuge) CountLevel(item.level, 1, slot);
+  if (Listed(item)) {
+    List(slot);
+    return;
+  }
+  ForEachCell(item.cells, [&](int32_t x, int32_t y, int32_t z) { AddRef(Key(item.level, x, y, z), slot); });
+}
+
+void QueryGrid::Unplace(uint32_t slot) {
+  Item& item = items_[slot];
+  if (Listed(item))
+    Unlist(slot);
+  else
+    ForEachCell(item.cells, [&](int32_t x, int32_t y, int32_t z) { RemoveRef(Key(item.level, x, y, z), slot); });
+  if (item.level != kHuge) CountLevel(item.level, -1, slot);
+}
+
+// ---- queries ---------------------------------------------------------------------
+
+bool QueryGrid::QueryRanges(const float lo[3], const float hi[3], Range (&ranges)[kLevels]) const {
+  int64_t cells = 0;
+  for (int i = 0; i < activeCount_; ++i) {
+    const int level = activeLevels_[i];
+    if (!RangeAt(level, lo, hi, ranges[level])) return false;
+    cells += ranges[level].Count();
+    if (cells > kMaxQueryCells) return false;
+  }
+  return true;
+}
+
+bool QueryGrid::RayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& boxMin,
+                        const btVector3& boxMax) {
+  return WalkRay(from, to, callback, boxMin, boxMax, [&](btCollisionObject& o) { callback.process(o.getBroadphaseHandle()); });
+}
+
+bool QueryGrid::RayTest(const btVector3& from, const btVector3& to, ObjectRay& callback) {
+  const btVector3 none(0, 0, 0);
+  return WalkRay(from, to, callback, none, none, [&](btCollisionObject& o) { callback.processObject(o); });
+}
+
+template <class Visit>
+bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& boxMin,
+                        const btVector3& boxMax, Visit&& visit) {
+  float lo[3], hi[3];
+  for (int a = 0; a < 3; ++a) {
+    lo[a] = std::min(from[a], to[a]) + boxMin[a];
+    hi[a] = std::max(from[a], to[a]) + boxMax[a];
+  }
+  Range ranges[kLevels];
+  if (!QueryRanges(lo, hi, ranges)) return false;
+  const auto meets = [&](uint32_t slot) {
+    const Bounds& b = items_[slot].bounds;
+    const btVector3 box[2] = {btVector3(b.lo[0], b.lo[1], b.lo[2]) - boxMax, btVector3(b.hi[0], b.hi[1], b.hi[2]) - boxMin};
+    btScalar enter = 1;
+    return btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, box, enter, 0, callback.m_lambda_max);
+  };
+  for (size_t i = 0; i < listed_.size(); ++i)
+    if (meets(listed_[i])) visit(*items_[listed_[i]].object);
+
+  // Cells are visited in slabs across the ray's main axis, nearest first: once a slab
+  // starts beyond the nearest hit found (the callback shortens m_lambda_max), nothing in
+  // it or past it can be nearer, as an object's cells start at the slab its near side is
+  // in. An object in several cells is called back from the first of them the ray visits.
+  const btVector3 delta = to - from;
+  const btScalar length = delta.length();
+  const btVector3 dir = length > 0 ? delta / length : btVector3(1, 0, 0);
+  const int axis = dir.absolute().maxAxis(), a = (axis + 1) % 3, b = (axis + 2) % 3;
+  const bool up = dir[axis] >= 0;
+  const double toReach = dir[axis] != 0 ? 1 / double{dir[axis]} : 0;
+  for (int i = 0; i < activeCount_; ++i) {
+    const int level = activeLevels_[i];
+    const Range& r = ranges[level];
+    const double side = CellSize(level);
+    const int32_t first = up ? r.lo[axis] : r.hi[axis], last = up ? r.hi[axis] : r.lo[axis], step = up ? 1 : -1;
+    for (int32_t k = first;; k += step) {
+      if (length > 0 && toReach != 0) {
+        // Where the ray's swept box first reaches this slab's near side.
+        const double nearSide = up ? (k - 0.5) * side - boxMax[axis] : (k + 0.5) * side - boxMin[axis];
+        if ((nearSide - from[axis]) * toReach > callback.m_lambda_max + side * 1e-6) break;
+      }
+      int32_t cell[3];
+      cell[axis] = k;
+      for (cell[a] = r.lo[a]; cell[a] <= r.hi[a]; ++cell[a])
+        for (cell[b] = r.lo[b]; cell[b] <= r.hi[b]; ++cell[b]) {
+          const uint32_t c = FindCell(Key(level, cell[0], cell[1], cell[2]));
+          if (c == kNone) continue;
+          ForEachSlot(cells_[c], [&](uint32_t slot) {
+            if (!meets(slot)) return;
+            const Range& own = items_[slot].cells;
+            const bool firstVisit = cell[axis] == (up ? std::max(own.lo[axis], r.lo[axis]) : std::min(own.hi[axis], r.hi[axis])) &&
+                                    cell[a] == std::max(own.lo[a], r.lo[a]) && cell[b] == std::max(own.lo[b], r.lo[b]);
+            if (firstVisit) visit(*items_[slot].object);
+          });
+        }
+      if (k == last) break;
+    }
+  }
+  return true;
+}
+
+bool QueryGrid::AabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& callback) {
+  const float qlo[3] = {lo.x(), lo.y(), lo.z()}, qhi[3] = {hi.x(), hi.y(), hi.z()};
+  Range ranges[kLevels];
+  if (!QueryRanges(qlo, qhi, ranges)) return false;
+  const auto overlaps = [&](uint32_t slot) {
+    const Bounds& b = items_[slot].bounds;
+    for (int a = 0; a < 3; ++a)
+      if (b.lo[a] > qhi[a] || b.hi[a] < qlo[a]) return false;
+    return true;
+  };
+  for (size_t i = 0; i < listed_.size(); ++i)
+    if (overlaps(listed_[i])) callback.process(items_[listed_[i]].object->getBroadphaseHandle());
+  for (int i = 0; i < activeCount_; ++i) {
+    const int level = activeLevels_[i];
+    const Range& r = ranges[level];
+    ForEachCell(r, [&](int32_t x, int32_t y, int32_t z) {
+      const uint32_t c = FindCell(Key(level, x, y, z));
+      if (c == kNone) return;
+      ForEachSlot(cells_[c], [&](uint32_t slot) {
+        const Range& own = items_[slot].cells;
+        // From the first cell of the query the object is in, once.
+        if (overlaps(slot) && x == std::max(own.lo[0], r.lo[0]) && y == std::max(own.lo[1], r.lo[1]) && z == std::max(own.lo[2], r.lo[2]))
+          callback.process(items_[slot].object->getBroadphaseHandle());
+      });
+    });
+  }
+  return true;
+}
+
+}  // namespace sky

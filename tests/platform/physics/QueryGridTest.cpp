@@ -1,0 +1,283 @@
+// The query grid beside Bullet's broadphase: a ray or box query it answers calls back
+// exactly the objects whose bounds the query meets (each once), as a brute-force check of
+// every object finds them, in a world of objects of every size from centimetres to
+// continents, moved, removed and added; and a ray that stops at its nearest hit misses
+// nothing nearer. Queries it declines are left to the trees.
+#include <gtest/gtest.h>
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "platform/physics/QueryBroadphase.h"
+
+namespace sky::test {
+namespace {
+
+struct Proxies : btBroadphaseRayCallback {
+  std::vector<const btBroadphaseProxy*> found;
+  bool process(const btBroadphaseProxy* p) override {
+    found.push_back(p);
+    return true;
+  }
+};
+
+struct Boxes : btBroadphaseAabbCallback {
+  std::vector<const btBroadphaseProxy*> found;
+  bool process(const btBroadphaseProxy* p) override {
+    found.push_back(p);
+    return true;
+  }
+};
+
+// Stops at the nearest bounds it enters, as a nearest-hit ray does at its nearest hit.
+struct NearestBounds : btBroadphaseRayCallback {
+  btVector3 from;
+  const btBroadphaseProxy* nearest = nullptr;
+  bool process(const btBroadphaseProxy* p) override {
+    const btVector3 bounds[2] = {p->m_aabbMin, p->m_aabbMax};
+    btScalar enter = 1;
+    if (btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0, m_lambda_max) && enter < m_lambda_max) {
+      m_lambda_max = std::max(enter, btScalar(0));
+      nearest = p;
+    }
+    return true;
+  }
+};
+
+void Aim(btBroadphaseRayCallback& ray, const btVector3& from, const btVector3& to) {
+  const btVector3 dir = (to - from).normalized();
+  for (int i = 0; i < 3; ++i) {
+    ray.m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+    ray.m_signs[i] = ray.m_rayDirectionInverse[i] < 0;
+  }
+  ray.m_lambda_max = dir.dot(to - from);
+}
+
+class QueryGridTest : public ::testing::Test {
+ protected:
+  QueryGridTest() : dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration) {}
+  ~QueryGridTest() override {
+    for (auto& o : objects) world.removeCollisionObject(o.get());
+  }
+
+  // Boxes of every size from 5 cm to 800 m spread over a few kilometres, a few lying far
+  // out, and a few larger than any cell.
+  void Populate(std::mt19937& rng, int count) {
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int i = 0; i < count; ++i) {
+      const float half = 0.025f * std::pow(16000.0f, unit(rng) * unit(rng));  // most are small
+      const btVector3 halves(half * (0.2f + unit(rng)), half * (0.2f + unit(rng)), half * (0.2f + unit(rng)));
+      btVector3 at(Spread(rng, 600), Spread(rng, 60), Spread(rng, 600));
+      if (i % 97 == 0) at *= 800;  // hundreds of kilometres out
+      Add(halves, at, unit(rng) * 3);
+    }
+    Add(btVector3(2e7f, 1, 2e7f), btVector3(0, -1, 0), 0);  // a ground larger than any cell
+    Add(btVector3(5e6f, 5e6f, 5e6f), btVector3(1e7f, 0, 0), 0.3f);
+  }
+
+  static float Spread(std::mt19937& rng, float half) { return std::uniform_real_distribution<float>(-half, half)(rng); }
+
+  void Add(const btVector3& halves, const btVector3& at, float angle) {
+    shapes.push_back(std::make_unique<btBoxShape>(halves));
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(shapes.back().get());
+    o->setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), angle), at));
+    world.addCollisionObject(o.get());
+    objects.push_back(std::move(o));
+  }
+
+  void Move(btCollisionObject& o, const btVector3& by) {
+    btTransform pose = o.getWorldTransform();
+    pose.getOrigin() += by;
+    o.setWorldTransform(pose);
+    world.updateSingleAabb(&o);
+  }
+
+  void RemoveAt(size_t i) {
+    world.removeCollisionObject(objects[i].get());
+    objects.erase(objects.begin() + static_cast<long>(i));
+  }
+
+  // The objects whose bounds the ray meets, by checking every one.
+  std::set<const btBroadphaseProxy*> BruteRay(const btVector3& from, const btVector3& to) {
+    Proxies ray;
+    Aim(ray, from, to);
+    std::set<const btBroadphaseProxy*> found;
+    for (auto& o : objects) {
+      const btBroadphaseProxy* p = o->getBroadphaseHandle();
+      const btVector3 bounds[2] = {p->m_aabbMin, p->m_aabbMax};
+      btScalar enter = 1;
+      if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, enter, 0, ray.m_lambda_max)) found.insert(p);
+    }
+    return found;
+  }
+
+  std::set<const btBroadphaseProxy*> BruteBox(const btVector3& lo, const btVector3& hi) {
+    std::set<const btBroadphaseProxy*> found;
+    for (auto& o : objects) {
+      const btBroadphaseProxy* p = o->getBroadphaseHandle();
+      if (TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) found.insert(p);
+    }
+    return found;
+  }
+
+  // Rays and boxes of all lengths and sizes, from where the objects are; returns how many
+  // the grid answered.
+  int CheckQueries(std::mt19937& rng, int count) {
+    std::uniform_real_distribution<float> unit(0, 1);
+    int answered = 0;
+    for (int q = 0; q < count; ++q) {
+      SCOPED_TRACE(q);
+      const btVector3 from(Spread(rng, 650), Spread(rng, 70), Spread(rng, 650));
+      btVector3 dir(Spread(rng, 1), Spread(rng, 1), Spread(rng, 1));
+      if (q % 3 == 0) dir = btVector3(0, q % 2 ? -1 : 1, 0);  // straight up or down, as ground checks are
+      if (dir.length2() < 1e-6f) dir = btVector3(1, 0, 0);
+      const float length = 0.1f * std::pow(10000.0f, unit(rng) * unit(rng));  // 10 cm to 1 km, most of them short
+      const btVector3 to = from + dir.normalized() * length;
+
+      Proxies ray;
+      Aim(ray, from, to);
+      if (broadphase.grid().RayTest(from, to, ray, btVector3(0, 0, 0), btVector3(0, 0, 0))) {
+        ++answered;
+        std::vector<const btBroadphaseProxy*> sorted = ray.found;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << "an object called back twice";
+        EXPECT_EQ(std::set<const btBroadphaseProxy*>(sorted.begin(), sorted.end()), BruteRay(from, to)) << "length " << length;
+
+        NearestBounds nearest;
+        nearest.from = from;
+        Aim(nearest, from, to);
+        NearestBounds all = nearest;
+        for (auto& o : objects) all.process(o->getBroadphaseHandle());
+        EXPECT_TRUE(broadphase.grid().RayTest(from, to, nearest, btVector3(0, 0, 0), btVector3(0, 0, 0)));
+        EXPECT_EQ(nearest.m_lambda_max, all.m_lambda_max) << "length " << length;
+      }
+
+      const btVector3 half(0.05f + unit(rng) * unit(rng) * 40, 0.05f + unit(rng) * unit(rng) * 10, 0.05f + unit(rng) * unit(rng) * 40);
+      Boxes box;
+      if (broadphase.grid().AabbTest(from - half, from + half, box)) {
+        ++answered;
+        std::vector<const btBroadphaseProxy*> sorted = box.found;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << "an object called back twice";
+        EXPECT_EQ(std::set<const btBroadphaseProxy*>(sorted.begin(), sorted.end()), BruteBox(from - half, from + half));
+      }
+    }
+    return answered;
+  }
+
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher;
+  QueryBroadphase broadphase;
+  btCollisionWorld world;
+  std::vector<std::unique_ptr<btBoxShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+};
+
+TEST_F(QueryGridTest, FindsExactlyTheObjectsAQueryMeets) {
+  std::mt19937 rng(7);
+  Populate(rng, 3000);
+  const int answered = CheckQueries(rng, 600);
+  EXPECT_GT(answered, 400) << "short rays and small boxes are the grid's";
+}
+
+TEST_F(QueryGridTest, FollowsObjectsMovedRemovedAndAdded) {
+  std::mt19937 rng(11);
+  Populate(rng, 2000);
+  std::uniform_real_distribution<float> unit(0, 1);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    // Small steps (within their cells, mostly), long jumps, and objects that grow or shrink.
+    for (size_t i = 0; i < objects.size(); i += 3) Move(*objects[i], btVector3(Spread(rng, 0.3f), Spread(rng, 0.3f), Spread(rng, 0.3f)));
+    for (size_t i = 1; i < objects.size(); i += 7) Move(*objects[i], btVector3(Spread(rng, 300), Spread(rng, 30), Spread(rng, 300)));
+    for (size_t i = 2; i < objects.size(); i += 11) {
+      auto* box = static_cast<btBoxShape*>(objects[i]->getCollisionShape());
+      box->setLocalScaling(btVector3(1, 1, 1) * (0.1f + unit(rng) * 20));
+      world.updateSingleAabb(objects[i].get());
+    }
+    for (int r = 0; r < 150; ++r) RemoveAt(static_cast<size_t>(unit(rng) * static_cast<float>(objects.size() - 1)));
+    Populate(rng, 100);
+    CheckQueries(rng, 200);
+  }
+  while (objects.size() > 3) RemoveAt(objects.size() / 2);
+  CheckQueries(rng, 100);
+  EXPECT_EQ(broadphase.grid().size(), objects.size());
+}
+
+// A tall pillar spans several cells along the ray, with a small box inside its far end:
+// the pillar, met first, is found before the walk stops at the box.
+TEST_F(QueryGridTest, ARayStoppingAtItsNearestHitMeetsLongObjectsFromTheirNearEnd) {
+  Add(btVector3(0.5f, 5, 0.5f), btVector3(0, 5, 0), 0);     // the pillar, y 0..10
+  Add(btVector3(0.5f, 0.25f, 0.5f), btVector3(0, 2.25f, 0), 0);  // y 2..2.5
+  Add(btVector3(0.5f, 0.25f, 0.5f), btVector3(0, 7.75f, 0), 0);  // y 7.5..8
+  Add(btVector3(5, 0.5f, 0.5f), btVector3(5, 20, 5), 0);     // a beam, x 0..10
+  Add(btVector3(0.25f, 0.5f, 0.5f), btVector3(2.25f, 20, 5), 0);  // x 2..2.5
+  const btBroadphaseProxy* pillar = objects[0]->getBroadphaseHandle();
+  const btBroadphaseProxy* beam = objects[3]->getBroadphaseHandle();
+  struct Case {
+    btVector3 from, to;
+    const btBroadphaseProxy* nearest;
+  };
+  const Case cases[] = {
+      {{0.1f, 20, 0.1f}, {0.1f, -5, 0.1f}, pillar},  // down, into its top
+      {{0.1f, -10, 0.1f}, {0.1f, 15, 0.1f}, pillar},  // up, into its bottom
+      {{14, 20.1f, 5.1f}, {-6, 20.1f, 5.1f}, beam},  // along x, both ways
+      {{-6, 20.1f, 5.1f}, {14, 20.1f, 5.1f}, beam},
+  };
+  for (const Case& c : cases) {
+    NearestBounds ray;
+    ray.from = c.from;
+    Aim(ray, c.from, c.to);
+    ASSERT_TRUE(broadphase.grid().RayTest(c.from, c.to, ray, btVector3(0, 0, 0), btVector3(0, 0, 0)));
+    EXPECT_EQ(ray.nearest, c.nearest) << "from " << c.from.x() << ", " << c.from.y();
+  }
+}
+
+// A size of object the level holds only a few of is listed, not put into cells: moved
+// while listed, they are in their new cells once more of their size arrive, and back in
+// the list when most leave.
+TEST_F(QueryGridTest, FewObjectsOfASizeAreListedThenCelledWhereTheyAre) {
+  const btVector3 half(2, 2, 2);
+  for (int i = 0; i < 3; ++i) Add(half, btVector3(i * 10.0f, 0, 0), 0);
+  for (int i = 0; i < 3; ++i) Move(*objects[i], btVector3(0, 0, 100));
+  for (int i = 0; i < 12; ++i) Add(half, btVector3(i * 10.0f, 0, -100), 0);  // into cells now
+  const auto found = [&](const btVector3& at) {
+    Boxes box;
+    EXPECT_TRUE(broadphase.grid().AabbTest(at - btVector3(0.1f, 0.1f, 0.1f), at + btVector3(0.1f, 0.1f, 0.1f), box));
+    return box.found.size() == 1 ? box.found.front() : nullptr;
+  };
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(found(btVector3(i * 10.0f, 0, 100)), objects[i]->getBroadphaseHandle()) << i;
+    EXPECT_EQ(found(btVector3(i * 10.0f, 0, 0)), nullptr) << i;
+  }
+  while (objects.size() > 1) RemoveAt(0);  // back into the list
+  EXPECT_EQ(found(btVector3(110, 0, -100)), objects[0]->getBroadphaseHandle());
+}
+
+TEST_F(QueryGridTest, LongRaysAndLargeBoxesAreLeftToTheTrees) {
+  std::mt19937 rng(3);
+  Populate(rng, 500);
+  Proxies ray;
+  const btVector3 from(0, 1, 0), to(3000, 1, 2000);
+  Aim(ray, from, to);
+  EXPECT_FALSE(broadphase.grid().RayTest(from, to, ray, btVector3(0, 0, 0), btVector3(0, 0, 0)));
+  EXPECT_TRUE(ray.found.empty());
+  // Through the broadphase, the trees answer it: the same objects (the trees may add some
+  // whose loosened bounds the ray meets).
+  Proxies viaTrees;
+  Aim(viaTrees, from, to);
+  broadphase.rayTest(from, to, viaTrees);
+  const std::set<const btBroadphaseProxy*> found(viaTrees.found.begin(), viaTrees.found.end());
+  for (const btBroadphaseProxy* p : BruteRay(from, to)) EXPECT_TRUE(found.count(p));
+  Boxes box;
+  EXPECT_FALSE(broadphase.grid().AabbTest(btVector3(-500, -500, -500), btVector3(500, 500, 500), box));
+}
+
+}  // namespace
+}  // namespace sky::test
