@@ -318,6 +318,7 @@ void PhysicsWorld::Unplace(Collider& c) {
 void PhysicsWorld::SyncTransforms() { SyncScene(); }
 
 void PhysicsWorld::SyncScene() {
+  ridingTriggersStale_ = false;  // the moved objects below include them
   // Lists may change under the walks (a collider placed again makes and drops entries):
   // walk by index.
   for (size_t i = 0; i < fieldChecks_.size(); ++i) CheckColliderFields(*fieldChecks_[i]);
@@ -356,6 +357,10 @@ void PhysicsWorld::SyncScene() {
 }
 
 // The entries and colliders of an object that moved (or changed layer) since the last sync.
+// Without dynamicToo (after the step): what the written-back bodies carried along, except
+// trigger volumes riding a body. Nothing reads those before the next sync pushes them again,
+// the step's own overlaps having been found, but a query that asks for triggers: it pushes
+// them first (PushRidingTriggers).
 void PhysicsWorld::SyncMovedObject(SceneObject& object, bool dynamicToo) {
   const auto& components = object.components();
   for (size_t i = 0; i < components.size(); ++i) {
@@ -370,6 +375,10 @@ void PhysicsWorld::SyncMovedObject(SceneObject& object, bool dynamicToo) {
       e = EntryOfBody(static_cast<Rigidbody&>(*components[i]));
     }
     if (!e || (!dynamicToo && e->isDynamic())) continue;
+    if (!dynamicToo && e->isTrigger() && e->body) {
+      ridingTriggersStale_ = true;
+      continue;
+    }
     if (e->layer != object.layer()) {
       e->layer = object.layer();
       MarkShapeDirty(*e);  // re-adding refreshes Bullet's pairs under the new layer
@@ -700,6 +709,18 @@ void PhysicsWorld::WriteBack(PhysicsEntry& e, float dt) {
   b.angularVelocity = e.state.angularVelocity = FromBt(rb.getAngularVelocity());
 }
 
+void PhysicsWorld::PushRidingTriggers() {
+  if (!ridingTriggersStale_) return;
+  ridingTriggersStale_ = false;
+  const std::vector<Transform*>& moved = scene().movedTransforms();
+  for (size_t i = 0; i < moved.size(); ++i)
+    for (const auto& comp : moved[i]->gameObject().components()) {
+      if (RoleOf(*comp) != Role::Collider) continue;
+      PhysicsEntry* e = static_cast<Collider&>(*comp).entry_;
+      if (e && e->isTrigger() && e->body) PushPose(*e);
+    }
+}
+
 void PhysicsWorld::FollowObjects() {
   // What the written-back bodies carried along. The queue stays for the next sync, which
   // also sees these poses pushed already.
@@ -721,6 +742,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
 // ---- debug view ------------------------------------------------------------------
 
 void PhysicsWorld::DrawDebug(const DebugLineSink& sink) {
+  PushRidingTriggers();
   DebugLineCollector collector(sink);
   native_->world->setDebugDrawer(&collector);
   native_->world->debugDrawWorld();

@@ -127,6 +127,7 @@ class PhysicsWorld : public SceneSystem {
   void ApplyBodyInputs(PhysicsEntry& e, float dt);
   void WriteBack(PhysicsEntry& e, float dt);
   void FollowObjects();
+  void PushRidingTriggers();  // for queries that see triggers, between steps
   void SortWriteOrder();
 
   std::unique_ptr<Native> native_;
@@ -139,6 +140,7 @@ class PhysicsWorld : public SceneSystem {
   bool writeOrderDirty_ = true;
   bool releasedForTeardown_ = false;  // the scene is ending and Bullet's objects were let go at once
   bool shiftBodies_ = true;
+  bool ridingTriggersStale_ = false;  // volumes riding bodies moved by the last step, not yet pushed
   SlotList<Collider, &Collider::worldSlot_> colliders_;
   SlotList<Collider, &Collider::fieldCheckSlot_> fieldChecks_;  // colliders whose fields were written
   SlotList<Collider, &Collider::untrackedSlot_> untracked_;     // colliders whose fields are compared every step

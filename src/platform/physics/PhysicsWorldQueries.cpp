@@ -172,6 +172,7 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
                            bool hitTriggers) {
+  if (hitTriggers) PushRidingTriggers();
   const Vector3 dir = direction.Normalized();
   const float length = std::min(maxDistance, PhysicsConstants::kMaxRayDistance);
   if (dir.SqrMagnitude() == 0 || !(length > 0)) return false;
@@ -196,6 +197,7 @@ bool PhysicsWorld::Linecast(const Vector3& start, const Vector3& end, RaycastHit
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, LayerMask mask, bool includeTriggers) {
+  if (includeTriggers) PushRidingTriggers();
   if (!(radius >= 0)) return {};
   btSphereShape sphere(std::max(radius, PhysicsConstants::kMinExtent));
   btCollisionObject query;
