@@ -4,9 +4,10 @@
 //     bone carries a mesh piece, the character's object is turned every frame (as its
 //     physics body and its controller do), both feet get an IK goal, and every piece's
 //     world matrix is read after the stage (as the renderer does). Only the animator stage
-//     is timed; the turn before it and the reads after it are not. The second argument is
-//     the megabytes of other memory walked between frames, as the rest of a frame evicts
-//     the caches.
+//     is timed; the turn before it and the reads after it are not, unless the third
+//     argument is 1: then the whole of the characters' transform work in a frame is timed.
+//     The second argument is the megabytes of other memory walked between frames, as the
+//     rest of a frame evicts the caches.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -122,22 +123,30 @@ void CharacterFrame(benchmark::State& state) {
   float phase = 0;
   Vector3 sink;
   std::vector<uint64_t> evict(state.range(1) * 1024 * 1024 / sizeof(uint64_t));
+  const bool wholeFrame = state.range(2) != 0;
   for (auto _ : state) {
     for (size_t i = 0; i < evict.size(); i += 8) evict[i] += 1;
+    auto start = std::chrono::steady_clock::now();
     phase += kFrame * kTurnRate;
     for (size_t i = 0; i < roots.size(); ++i)
       roots[i]->SetRotation(Quaternion::AngleAxis((phase + static_cast<float>(i)) * Mathf::Rad2Deg, Vector3::Up()));
-    const auto start = std::chrono::steady_clock::now();
+    if (!wholeFrame) start = std::chrono::steady_clock::now();
     system.Animate(kFrame);
-    const auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    auto end = std::chrono::steady_clock::now();
     for (const Transform* p : pieces) sink += p->localToWorldMatrix().Translation();
+    if (wholeFrame) end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
   benchmark::DoNotOptimize(sink);
   state.counters["characters"] = count;
   state.SetItemsProcessed(state.iterations() * count);  // characters animated
 }
-BENCHMARK(CharacterFrame)->Args({231, 0})->Args({231, 32})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(CharacterFrame)
+    ->Args({231, 0, 0})
+    ->Args({231, 32, 0})
+    ->Args({231, 32, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sky

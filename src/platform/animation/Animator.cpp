@@ -22,6 +22,16 @@ constexpr std::array<Limb, kIKGoalCount> kLimbs = {{
     {HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand, false},
 }};
 
+// The poses of one pose write. Every animator shares them, so that they stay in the
+// caches from one character to the next instead of being a few cold kilobytes in each.
+struct PoseBuffers {
+  Pose pose, layer, scratch;
+};
+PoseBuffers& SharedPoses() {
+  thread_local PoseBuffers buffers;
+  return buffers;
+}
+
 template <class T>
 bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
@@ -266,24 +276,23 @@ void Animator::ApplyBuiltinRootMotion() {
 void Animator::WritePose() {
   BoneTransforms();
   if (!bonesBound_) return;
-  layers_[0].EvaluatePose(pose_, scratch_);
+  PoseBuffers& poses = SharedPoses();
+  layers_[0].EvaluatePose(poses.pose, poses.scratch);
   for (size_t i = 1; i < layers_.size(); ++i) {
     if (layers_[i].weight() <= 0) continue;
-    layers_[i].EvaluatePose(layerPose_, scratch_);
-    pose_.BlendToward(layerPose_, layers_[i].weight(), layers_[i].def().mask);
+    layers_[i].EvaluatePose(poses.layer, poses.scratch);
+    poses.pose.BlendToward(poses.layer, layers_[i].weight(), layers_[i].def().mask);
   }
   const auto& bones = BoneTransforms();
   for (int i = 0; i < kHumanBoneCount; ++i) {
     Transform* bone = bones[i];
     if (!bone) continue;
-    // A bone whose pose is the one written last time and that nobody moved since would get
-    // the same local pose again: leave it (and its subtree's cached world poses) alone.
-    WrittenBone& last = written_[i];
-    if (SameBits(last.pose, pose_.rotations[i]) && SameBits(last.offset, pose_.offsets[i]) &&
-        SameBits(last.rotation, bone->localRotation()) && SameBits(last.position, bone->localPosition()))
-      continue;
-    bone->SetLocalPositionAndRotation(restPositions_[i] + pose_.offsets[i], restRotations_[i] * pose_.rotations[i]);
-    last = {pose_.rotations[i], pose_.offsets[i], bone->localRotation(), bone->localPosition()};
+    const Vector3 position = restPositions_[i] + poses.pose.offsets[i];
+    const Quaternion rotation = restRotations_[i] * poses.pose.rotations[i];
+    // A bone that has this local pose already (the setter keeps rotations normalised) is
+    // left alone, and so are the cached world poses of its subtree.
+    if (SameBits(position, bone->localPosition()) && SameBits(rotation.Normalized(), bone->localRotation())) continue;
+    bone->SetLocalPositionAndRotation(position, rotation);
   }
 }
 
@@ -347,7 +356,6 @@ const std::array<Transform*, kHumanBoneCount>& Animator::BoneTransforms() const 
   }
   boneTransformsVersion_ = Scene::structureVersion();
   boneTransformsRoot_ = avatar.root.id();
-  written_.fill({});
   return boneTransforms_;
 }
 

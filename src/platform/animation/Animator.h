@@ -139,14 +139,6 @@ class Animator : public Component {
   };
   static int Goal(AvatarIKGoal g) { return static_cast<int>(g); }
 
-  // What the pose write last put on a bone: the pose it came from and the local pose it gave.
-  struct WrittenBone {
-    Quaternion pose{0, 0, 0, 0};  // matches no real pose: the first write always happens
-    Vector3 offset{};
-    Quaternion rotation{};
-    Vector3 position{};
-  };
-
   bool EnsureController() const;
   void BuildRuntime() const;
   void EnsureBones() const;
@@ -179,14 +171,12 @@ class Animator : public Component {
   mutable std::array<Transform*, kHumanBoneCount> boneTransforms_{};
   mutable uint64_t boneTransformsVersion_ = ~uint64_t{0};
   mutable ObjectId boneTransformsRoot_{};
-  mutable std::array<WrittenBone, kHumanBoneCount> written_{};  // forgotten whenever the bones are resolved again
 
   std::array<IKGoalState, kIKGoalCount> ik_{};
   Vector3 deltaPosition_{};
   Quaternion deltaRotation_{};
   std::function<void(Animator&)> rootMotionHandler_;
   bool visible_ = true;
-  Pose pose_, layerPose_, scratch_;
   std::vector<AnimationEvent> firedScratch_;  // FireEvents' list, kept between frames
 };
 

@@ -53,6 +53,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
   SceneObject* raw = object.get();
   if (parent) {
     raw->parent_ = parent;
+    raw->transform_.AttachUnder(parent->transform_);
     parent->children_.push_back(std::move(object));
     raw->activeInHierarchy_ = parent->activeInHierarchy_;
   } else {

@@ -10,7 +10,6 @@ namespace {
 uint64_t g_changeCounter = 0;
 }
 
-Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
 int Transform::childCount() const { return static_cast<int>(owner_.children_.size()); }
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
@@ -35,11 +34,7 @@ Transform* Transform::Find(std::string_view path) const {
   return const_cast<Transform*>(current);
 }
 
-Transform* Transform::root() const {
-  const Transform* t = this;
-  while (t->parent()) t = t->parent();
-  return const_cast<Transform*>(t);
-}
+Transform* Transform::root() const { return const_cast<Transform*>(top_); }
 
 bool Transform::IsChildOf(const Transform* other) const {
   for (const Transform* t = this; t; t = t->parent())
@@ -61,19 +56,25 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   const Quaternion worldRot = rotation();
   const Vector3 worldScale = lossyScale();
 
-  // Stale before it leaves, so that it is counted clean below its old parent only.
-  if (!dirty_) Touch();
   Scene& scene = owner_.scene();
   auto& oldSiblings = owner_.parent_ ? owner_.parent_->children_
                                      : scene.roots_;
   auto it = std::find_if(oldSiblings.begin(), oldSiblings.end(), [&](const auto& p) { return p.get() == &owner_; });
   if (it == oldSiblings.end()) return;
+  // Uncounted below its old parent before it leaves; the watched transforms it carries
+  // move from the old ancestors' counts to the new ones'.
+  if (Transform* p = parent(); p && !dirty_ && p->cleanChildren_ > 0) --p->cleanChildren_;
+  const int watched = static_cast<int>(watchedBelow_) + (watchers_ ? 1 : 0);
+  AddWatchedToAncestors(-watched);
   std::unique_ptr<SceneObject> self = std::move(*it);
   oldSiblings.erase(it);
   SceneObject* newOwner = newParent ? &newParent->owner_ : nullptr;
   auto& newSiblings = newOwner ? newOwner->children_ : scene.roots_;
   owner_.parent_ = newOwner;
+  parent_ = newParent;
   newSiblings.push_back(std::move(self));
+  AddWatchedToAncestors(watched);
+  Reroot(newParent ? newParent->top_ : this);
   scene.MarkOrderDirty();
   Scene::NoteStructureChange();
 
@@ -125,8 +126,9 @@ void Transform::Recompute() const {
     world_.rotation = (up.rotation * localRotation_).Normalized();
     world_.scale = Vector3::Scale(up.scale, localScale_);
     world_.stamp = std::max(stamp_, up.stamp);
-    ++p->cleanChildren_;
+    if (dirty_) ++p->cleanChildren_;  // an unmarked one is counted already
   }
+  topSeen_ = top_->stamp_;
   dirty_ = false;
 }
 
@@ -173,10 +175,17 @@ Transform::~Transform() {
 }
 
 void Transform::Touch() {
+  const bool wasClean = !stale();
   stamp_ = ++g_changeCounter;
-  if (dirty_) {
+  if (!wasClean) {
     // A stale transform stays queued until the queue is cleared, which freshens it.
     if (watchers_) QueueMoved();
+    return;
+  }
+  if (top_ == this) {
+    // The new stamp makes the whole hierarchy stale; only the watched ones are told.
+    if (watchers_) QueueMoved();
+    if (watchedBelow_) QueueWatchedBelow();
     return;
   }
   if (const Transform* p = parent(); p && p->cleanChildren_ > 0) --p->cleanChildren_;
@@ -186,15 +195,55 @@ void Transform::Touch() {
 void Transform::MarkSubtreeDirty() {
   dirty_ = true;
   if (watchers_) QueueMoved();
-  uint32_t clean = cleanChildren_;
+  uint32_t unmarked = cleanChildren_;
   cleanChildren_ = 0;
+  const uint64_t topStamp = top_->stamp_;
   for (const auto& child : owner_.children_) {
-    if (clean == 0) break;
+    if (unmarked == 0) break;
     Transform& t = child->transform_;
     if (t.dirty_) continue;
-    --clean;
+    --unmarked;
+    if (t.topSeen_ != topStamp) {
+      // Stale through the top already, and so is everything below it (queued if watched):
+      // the mark keeps it counted right when it is made clean again.
+      t.dirty_ = true;
+      continue;
+    }
     t.MarkSubtreeDirty();
   }
+}
+
+void Transform::QueueWatchedBelow() {
+  uint32_t left = watchedBelow_;
+  for (const auto& child : owner_.children_) {
+    if (left == 0) break;
+    Transform& t = child->transform_;
+    if (t.watchers_) {
+      t.QueueMoved();
+      --left;
+    }
+    if (t.watchedBelow_) {
+      t.QueueWatchedBelow();
+      left -= std::min(left, t.watchedBelow_);
+    }
+  }
+}
+
+void Transform::AddWatchedToAncestors(int delta) {
+  for (Transform* p = parent(); p; p = p->parent()) p->watchedBelow_ += static_cast<uint32_t>(delta);
+}
+
+void Transform::AttachUnder(Transform& parent) {
+  parent_ = &parent;
+  top_ = parent.top_;
+}
+
+void Transform::Reroot(const Transform* top) {
+  top_ = top;
+  dirty_ = true;
+  cleanChildren_ = 0;
+  if (watchers_) QueueMoved();
+  for (const auto& child : owner_.children_) child->transform_.Reroot(top);
 }
 
 }  // namespace sky
@@ -204,12 +253,15 @@ namespace sky {
 void Transform::QueueMoved() { owner_.scene().movedTransforms_.Add(this); }
 
 void Transform::Watch() {
-  if (watchers_++ == 0) QueueMoved();
+  if (watchers_++ > 0) return;
+  QueueMoved();
+  AddWatchedToAncestors(1);
 }
 
 void Transform::Unwatch() {
   if (watchers_ == 0 || --watchers_ > 0) return;
   owner_.scene().movedTransforms_.Remove(this);
+  AddWatchedToAncestors(-1);
 }
 
 }  // namespace sky

@@ -1,8 +1,11 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent, with world-space
-// views computed through the parent chain. The world pose is cached: a change marks the
-// transform and its whole subtree stale, and a read recomputes only what is stale, from
-// the nearest clean ancestor down. Reads of a clean transform are O(1).
+// views computed through the parent chain. The world pose is cached, and a read recomputes
+// only what is stale, from the nearest clean ancestor down; reads of a clean transform are
+// O(1). A change below the top of a hierarchy marks the transform and its clean subtree
+// stale. A change of a hierarchy's top object (a character moved by its body every step)
+// walks nothing: every transform remembers the top's change stamp its pose was computed
+// with, and a different stamp makes it stale.
 #include <string_view>
 #include <vector>
 
@@ -21,7 +24,7 @@ class Transform {
   Transform& operator=(const Transform&) = delete;
 
   SceneObject& gameObject() const { return owner_; }
-  Transform* parent() const;
+  Transform* parent() const { return parent_; }
   int childCount() const;
   Transform* GetChild(int index) const;
   Transform* Find(std::string_view pathOrName) const;  // "a/b/c" below this one
@@ -90,31 +93,46 @@ class Transform {
     Vector3 scale{1, 1, 1};
     uint64_t stamp = 0;  // the largest change stamp of this transform and its ancestors
   };
+  bool stale() const { return dirty_ || topSeen_ != top_->stamp_; }
   const WorldPose& World() const {
-    if (dirty_) Recompute();
+    if (stale()) Recompute();
     return world_;
   }
   void Recompute() const;
   void Touch();
   void MarkSubtreeDirty();  // of a clean transform: it and its clean descendants go stale
   void QueueMoved();
+  void QueueWatchedBelow();  // every watched transform below this one
+  void AddWatchedToAncestors(int delta);
+  void Reroot(const Transform* top);  // a subtree that changed hierarchies: stale, with its new top
+  void AttachUnder(Transform& parent);  // of a new object made below `parent`
 
   SceneObject& owner_;
+  // The parent object's transform, kept here so that a recompute reads nothing of the
+  // scene objects themselves.
+  Transform* parent_ = nullptr;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
-  mutable WorldPose world_;
-  // A stale transform's descendants are all stale too, so marking stops at a stale one.
-  // Next to the world pose's stamp, so a clean transform's changeStamp() reads one line,
-  // and beside the other flags a subtree mark reads.
-  mutable bool dirty_ = true;
-  // At least as many as this transform's children with a clean world pose (every child
-  // made clean counts itself here; marking this one stale sets it back to 0), so a mark
-  // stops looking at the children once it has found that many clean ones.
-  mutable uint32_t cleanChildren_ = 0;
   uint32_t watchers_ = 0;
+  uint32_t watchedBelow_ = 0;  // watched transforms in the subtree below this one
   size_t movedSlot_ = kNoSlot;  // its place in the scene's queue of moved watched transforms
+  // What a clean read looks at ends the transform: the world pose's stamp, the top's
+  // stamp it was computed with, the top and the mark.
+  mutable WorldPose world_;
+  // The top of this transform's hierarchy (itself for a top one), and the top's stamp_
+  // when the world pose was last computed.
+  mutable uint64_t topSeen_ = 0;
+  const Transform* top_ = this;
+  // The mark of a change below the top. A stale transform's descendants are all stale
+  // too, so marking stops at a stale one. One made stale by its top's change alone is not
+  // marked.
+  mutable bool dirty_ = true;
+  // At least as many as this transform's children without the mark (every marked child
+  // made clean counts itself here; marking this one stale sets it back to 0), so a mark
+  // stops looking at the children once it has found that many unmarked ones.
+  mutable uint32_t cleanChildren_ = 0;
 };
 
 }  // namespace sky

@@ -125,7 +125,7 @@ struct Frame {
   float speed;  // the blend parameter, metres per second
   float time;   // normalised
   std::vector<Goal> goals;
-  bool moveABoneByHand = false;  // before the frame, on both rigs
+  bool moveABoneByHand = false;  // before the frame, on both rigs: an arm turned, the head moved
 };
 
 struct RootCase {
@@ -182,6 +182,9 @@ TEST(PoseWriteTest, EveryBoneMatchesTheTwinPosedBoneByBone) {
       if (f.moveABoneByHand) {
         a->GetBoneTransform(HumanBone::LeftLowerArm)->SetLocalRotation(Quaternion::Euler(70, 0, 0));
         twin.Bone(HumanBone::LeftLowerArm).SetLocalRotation(Quaternion::Euler(70, 0, 0));
+        // Moved without a turn: the pose write must see the place as well as the turn.
+        for (Transform* head : {a->GetBoneTransform(HumanBone::Head), &twin.Bone(HumanBone::Head)})
+          head->SetLocalPosition(head->localPosition() + Vector3(0.03f, 0.05f, 0));
       }
       goals->goals = f.goals;
       a->SetFloat("speed", f.speed);

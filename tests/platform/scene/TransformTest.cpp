@@ -1,6 +1,7 @@
 // World poses read from the cache match the parent chain after every kind of change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "EngineFixture.h"
@@ -135,6 +136,86 @@ TEST_P(RandomHierarchyTest, EveryReadEqualsTheUncachedChain) {
     }
     for (int reads = 0; reads < 3; ++reads)
       ExpectMatchesChain(objects[pick(objects.size())]->transform(), "change " + std::to_string(change));
+  }
+  for (SceneObject* o : objects) ExpectMatchesChain(o->transform(), "at the end");
+}
+
+// The same forests, some objects watched: after every change, exactly the changed
+// transform and its descendants have a new change stamp, and every watched one among them
+// is queued as moved (the others stay as they were); the queue is cleared now and then,
+// as physics does every step.
+TEST_P(RandomHierarchyTest, AChangeReachesTheStampsAndTheQueueOfExactlyItsSubtree) {
+  const RandomCase& rc = GetParam();
+  test::EngineFixture world;
+  Scene& scene = world.scene();
+  std::mt19937 rng(rc.seed + 1000);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  auto vec = [&](float lo, float hi) { return Vector3(uniform(lo, hi), uniform(lo, hi), uniform(lo, hi)); };
+  auto turn = [&] { return Quaternion::Euler(vec(-180, 180)); };
+
+  std::vector<SceneObject*> objects;
+  std::vector<int> watches;
+  for (int i = 0; i < rc.objects; ++i) {
+    const bool root = objects.empty() || pick(4) == 0;
+    objects.push_back(world.Create(ObjectName(i), root ? nullptr : objects[pick(objects.size())]));
+    objects.back()->transform().SetLocalPosition(vec(-3, 3));
+    watches.push_back(0);
+    if (pick(3) == 0) {
+      objects.back()->transform().Watch();
+      watches.back() = 1;
+    }
+  }
+  auto queued = [&](const Transform& t) {
+    const auto& moved = scene.movedTransforms();
+    return std::find(moved.begin(), moved.end(), &t) != moved.end();
+  };
+  for (int change = 0; change < rc.changes; ++change) {
+    SCOPED_TRACE("change " + std::to_string(change));
+    if (pick(6) == 0) scene.ClearMovedTransforms();
+    if (pick(3) == 0)  // reads in between leave some poses clean, some stale
+      for (int reads = 0; reads < 4; ++reads) (void)objects[pick(objects.size())]->transform().position();
+    std::vector<uint64_t> stamps;
+    std::vector<bool> wasQueued;
+    for (SceneObject* o : objects) {
+      stamps.push_back(o->transform().changeStamp());
+      wasQueued.push_back(queued(o->transform()));
+    }
+    const size_t index = pick(objects.size());
+    Transform& t = objects[index]->transform();
+    bool changes = true;
+    switch (pick(7)) {
+      case 0: t.SetLocalPosition(vec(-3, 3)); break;
+      case 1: t.SetRotation(turn()); break;
+      case 2: t.SetLocalScale(vec(0.5f, 2)); break;
+      case 3: {
+        Transform* to = pick(3) == 0 ? nullptr : &objects[pick(objects.size())]->transform();
+        changes = to != t.parent() && !(to && to->IsChildOf(&t));  // else refused: nothing happens
+        t.SetParent(to, pick(2) == 0);
+        break;
+      }
+      case 4:
+        t.Watch();
+        ++watches[index];
+        continue;
+      case 5:
+        if (watches[index] > 0) {
+          t.Unwatch();
+          --watches[index];
+          EXPECT_EQ(queued(t), watches[index] > 0 && wasQueued[index]);
+        }
+        continue;
+      default: t.SetLocalPositionAndRotation(vec(-3, 3), turn()); break;
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const Transform& o = objects[i]->transform();
+      SCOPED_TRACE("object " + o.gameObject().name() + ", changed " + t.gameObject().name());
+      const bool below = changes && o.IsChildOf(&t);
+      if (below) EXPECT_GT(o.changeStamp(), stamps[i]);
+      else EXPECT_EQ(o.changeStamp(), stamps[i]);
+      EXPECT_EQ(queued(o), wasQueued[i] || (below && watches[i] > 0));
+      EXPECT_EQ(o.root(), o.parent() ? o.parent()->root() : &o);
+    }
   }
   for (SceneObject* o : objects) ExpectMatchesChain(o->transform(), "at the end");
 }
