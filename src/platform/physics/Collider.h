@@ -28,6 +28,13 @@ struct ShapeParams {
   bool operator==(const ShapeParams&) const = default;
 };
 
+// Where a collider sits in its body's frame (see PhysicsWorld::PoseInBody).
+struct ColliderPose {
+  Vector3 position{};
+  Quaternion rotation{};
+  bool operator==(const ColliderPose&) const = default;
+};
+
 class Collider : public Component {
  public:
   ColliderField<Vector3> center{this, {}};  // local offset of the shape from the object's origin, m
@@ -64,6 +71,7 @@ class Collider : public Component {
   uint64_t stamp_ = ~uint64_t{0};  // transform change stamp seen at the last sync
   ShapeParams builtParams_;
   Vector3 builtScale_;
+  ColliderPose builtInBody_;  // its pose in its body's frame when the body's shape was built
   bool builtTrigger_ = false;
   size_t worldSlot_ = kNoSlot;  // its index in the world's collider list
   size_t fieldCheckSlot_ = kNoSlot;  // its index in the world's list of colliders to check

@@ -278,6 +278,20 @@ Rigidbody* PhysicsWorld::OwnerBodyOf(const Collider& c) const {
   return nullptr;
 }
 
+// The collider's pose in its body's frame, composed from the local transforms between the two
+// only: it does not depend on where the body is, so a body moving leaves it equal bit for bit
+// (no tolerance needed), while any change along the chain shows. Identity without a body.
+ColliderPose PhysicsWorld::PoseInBody(const Collider& c, const Rigidbody* body) {
+  ColliderPose pose;
+  if (!body) return pose;
+  const Transform* stop = &body->gameObject().transform();
+  for (const Transform* t = &c.transform(); t && t != stop; t = t->parent()) {
+    pose.position = t->localPosition() + t->localRotation() * Vector3::Scale(t->localScale(), pose.position);
+    pose.rotation = t->localRotation() * pose.rotation;
+  }
+  return pose;
+}
+
 void PhysicsWorld::Place(Collider& c) {
   Rigidbody* owner = OwnerBodyOf(c);
   c.builtTrigger_ = c.isTrigger;
@@ -289,6 +303,7 @@ void PhysicsWorld::Place(Collider& c) {
                                        owner->gameObject().Path() + "'");
     owner = nullptr;
   }
+  c.builtInBody_ = PoseInBody(c, c.isTrigger ? nullptr : owner);
   if (owner && !c.isTrigger) {
     PhysicsEntry& e = *EntryOfBody(*owner);
     e.colliders.push_back(&c);
@@ -411,9 +426,13 @@ void PhysicsWorld::CheckColliderMove(Collider& c) {
       Place(c);
       return;
     }
+    // A written-back body changes every descendant's stamp; only a collider that really moved
+    // within its body (or was scaled) needs the body's shape built again.
     const Vector3 scale = AbsScale(c.transform().lossyScale());
-    if (!(scale == c.builtScale_) || (e->isBody() && !onBodyObject)) {
+    const ColliderPose inBody = PoseInBody(c, e->isBody() ? e->body : nullptr);
+    if (!(scale == c.builtScale_) || !(inBody == c.builtInBody_)) {
       c.builtScale_ = scale;
+      c.builtInBody_ = inBody;
       MarkShapeDirty(*e);
     }
   }
@@ -431,6 +450,7 @@ void PhysicsWorld::Enter(PhysicsEntry& e) {
 }
 
 void PhysicsWorld::BuildShape(PhysicsEntry& e) {
+  ++shapeBuilds_;
   e.shapeDirty = false;
   e.parts.clear();
   e.compound = false;

@@ -85,6 +85,8 @@ class PhysicsWorld : public SceneSystem {
   void DrawDebug(const DebugLineSink& sink);
 
   size_t contactPairCount() const { return contacts_.pairCount(); }
+  // Shapes built so far (each build re-enters the object into Bullet and drops its contacts).
+  size_t shapeBuildCount() const { return shapeBuilds_; }
 
  private:
   struct Native;
@@ -99,6 +101,7 @@ class PhysicsWorld : public SceneSystem {
 
   // Placement of colliders into entries.
   Rigidbody* OwnerBodyOf(const Collider& c) const;
+  static ColliderPose PoseInBody(const Collider& c, const Rigidbody* body);
   void Place(Collider& c);
   void Unplace(Collider& c);
   PhysicsEntry& NewEntry(int kind, SceneObject& object, Rigidbody* body);
@@ -131,6 +134,7 @@ class PhysicsWorld : public SceneSystem {
   void SortWriteOrder();
 
   std::unique_ptr<Native> native_;
+  size_t shapeBuilds_ = 0;
   // Entries and colliders leave their lists in O(1), the last one taking the hole.
   std::vector<std::unique_ptr<PhysicsEntry>> entries_;
   SlotList<PhysicsEntry, &PhysicsEntry::triggerSlot> triggers_;  // the Trigger entries

@@ -199,6 +199,45 @@ TEST(RigidbodyTest, ChildCollidersWithoutABodyBelongToTheParentsBody) {
   EXPECT_EQ(hit.rigidbody(), body);
 }
 
+// A body written back moves every child it carries; its shape (and Bullet's contacts with
+// it) is built again only when a child collider moved or was scaled within the body.
+TEST(RigidbodyTest, ChildCollidersRebuildTheBodyOnlyWhenTheyMoveWithinIt) {
+  struct Case {
+    const char* name;
+    void (*change)(SceneObject& wheel, SceneObject& axle);
+  };
+  const Case cases[] = {
+      {"child moved", [](SceneObject& w, SceneObject&) { w.transform().SetLocalPosition({0.25f, -1, 0}); }},
+      {"child turned", [](SceneObject& w, SceneObject&) { w.transform().SetLocalRotation(Quaternion::Euler(0, 30, 0)); }},
+      {"child scaled", [](SceneObject& w, SceneObject&) { w.transform().SetLocalScale({1, 1, 2}); }},
+      {"middle object moved", [](SceneObject&, SceneObject& a) { a.transform().SetLocalPosition({0, 0, 0.5f}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsFixture f;
+    f.Ground();
+    SceneObject* cart = f.world.Create("Cart");
+    cart->transform().SetPosition({0, 1.6f, 0});
+    Rigidbody* body = cart->AddComponent<Rigidbody>();
+    SceneObject* axle = f.world.Create("Axle", cart);
+    SceneObject* wheel = f.Box("Wheel", {}, {1, 1, 1}, axle);
+    wheel->transform().SetLocalPosition({0, -1, 0});
+    f.Step(60);  // settled on the ground
+    body->velocity = {2, 0, 0};
+    const size_t builds = f.physics().shapeBuildCount();
+    const size_t pairs = f.physics().contactPairCount();
+    f.Step(20);  // sliding: the body and its children move every step
+    EXPECT_GT(cart->transform().position().x, 0.2f);
+    EXPECT_EQ(f.physics().shapeBuildCount(), builds) << "nothing moved within the body";
+    EXPECT_EQ(f.physics().contactPairCount(), pairs);
+    c.change(*wheel, *axle);
+    f.Step();
+    EXPECT_EQ(f.physics().shapeBuildCount(), builds + 1);
+    f.Step(5);
+    EXPECT_EQ(f.physics().shapeBuildCount(), builds + 1) << "built once for the one change";
+  }
+}
+
 TEST(RigidbodyTest, MovedByCodeTheBodyStartsFromItsNewPlace) {
   PhysicsFixture f;
   SceneObject* ball = f.Ball("Ball", {0, 0, 0}, 0.5f, false);
