@@ -21,15 +21,13 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Layers.h"
+#include "StreetCrowd.h"
 
 namespace {
 
 using sky::Vector3;
 
-constexpr int kBlocks = 100;       // 100 x 100 buildings
-constexpr float kPitch = 12;       // m between building centres
-constexpr float kWidth = 7;        // m; the rest of the pitch is street
-constexpr int kCrowd = 231;
+constexpr int kCrowd = street::kWalkers;
 constexpr float kWalkSpeed = 1.4f;       // m/s
 constexpr float kTurnRate = 0.3f;        // rad/s of the heading
 constexpr int kSettleSteps = 50;         // untimed: statics settle into the fixed tree, walkers start walking
@@ -62,38 +60,12 @@ void AddSkeleton(sky::Scene& scene, sky::SceneObject& root, std::vector<sky::Tra
   }
 }
 
-Vector3 CrowdSpot(int i) { return {(i % 16 - 8) * kPitch + kPitch / 2, 0.05f, (i / 16 - 7) * kPitch + kPitch / 2}; }
-
 std::vector<Walker> BuildCrowd(sky::Scene& scene, std::vector<sky::Transform*>* pieces) {
-  sky::SceneObject* ground = scene.CreateObject("Ground");
-  ground->transform().SetPosition({0, -0.5f, 0});
-  ground->AddComponent<sky::BoxCollider>()->size = {kBlocks * kPitch, 1, kBlocks * kPitch};
-  sky::SceneObject* city = scene.CreateObject("City");
-  const float half = kBlocks * kPitch / 2;
-  for (int i = 0; i < kBlocks * kBlocks; ++i) {
-    const float height = 6 + static_cast<float>((i * 7919) % 23);
-    sky::SceneObject* b = scene.CreateObject("Building", city);
-    b->transform().SetPosition({(i % kBlocks) * kPitch - half, height / 2, (i / kBlocks) * kPitch - half});
-    b->transform().SetLocalScale({kWidth, height, kWidth});
-    b->AddComponent<sky::BoxCollider>();
-  }
+  street::BuildBlock(scene);
   std::vector<Walker> crowd;
   for (int i = 0; i < kCrowd; ++i) {
-    sky::SceneObject* o = scene.CreateObject("Walker");
-    o->transform().SetPosition(CrowdSpot(i));
-    auto* capsule = o->AddComponent<sky::CapsuleCollider>();
-    capsule->center = {0, 0.9f, 0};
-    capsule->height = 1.8f;
-    capsule->radius = 0.3f;
-    auto* body = o->AddComponent<sky::Rigidbody>();
-    body->mass = 70;
-    body->SetFreezeRotation(true);
-    sky::SceneObject* probe = scene.CreateObject("Probe", o);
-    probe->transform().SetLocalPosition({0, 1, 0.4f});
-    auto* volume = probe->AddComponent<sky::SphereCollider>();
-    volume->isTrigger = true;
-    volume->radius = 0.6f;
-    if (pieces) AddSkeleton(scene, *o, *pieces);
+    sky::Rigidbody* body = street::AddWalker(scene, street::WalkerSpot(i, 0.05f), true);
+    if (pieces) AddSkeleton(scene, body->gameObject(), *pieces);
     crowd.push_back({body, static_cast<float>(i)});
   }
   return crowd;

@@ -25,6 +25,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Layers.h"
+#include "StreetCrowd.h"
 
 namespace {
 
@@ -299,44 +300,15 @@ BENCHMARK(CitySideBySide)->ArgName("bodies")->Arg(100)->Arg(500)->Arg(1000)->Arg
 // The foot rays of a street crowd: a block of 100 x 100 buildings (static boxes) on a
 // ground, 231 standing capsule bodies, and two short rays down at each one's feet,
 // starting inside its own capsule, as foot placement casts them every frame.
-constexpr int kCityBlocks = 100;
-constexpr float kCityPitch = 12;  // m between building centres
-constexpr int kWalkers = 231;
+constexpr int kWalkers = street::kWalkers;
 
-Vector3 WalkerAt(int i) { return {(i % 16 - 8) * kCityPitch + kCityPitch / 2, 0, (i / 16 - 7) * kCityPitch + kCityPitch / 2}; }
+Vector3 WalkerAt(int i) { return street::WalkerSpot(i, 0); }
 
 void BuildStreets(sky::Engine& engine, bool probes = false) {
   engine.SwapScene(std::make_unique<sky::Scene>());
   sky::Scene& scene = engine.scene();
-  sky::SceneObject* ground = scene.CreateObject("Ground");
-  ground->transform().SetPosition({0, -0.5f, 0});
-  ground->AddComponent<sky::BoxCollider>()->size = {kCityBlocks * kCityPitch, 1, kCityBlocks * kCityPitch};
-  sky::SceneObject* city = scene.CreateObject("City");
-  const float half = kCityBlocks * kCityPitch / 2;
-  for (int i = 0; i < kCityBlocks * kCityBlocks; ++i) {
-    const float height = 6 + static_cast<float>((i * 7919) % 23);
-    sky::SceneObject* b = scene.CreateObject("Building", city);
-    b->transform().SetPosition({(i % kCityBlocks) * kCityPitch - half, height / 2, (i / kCityBlocks) * kCityPitch - half});
-    b->transform().SetLocalScale({7, height, 7});
-    b->AddComponent<sky::BoxCollider>();
-  }
-  for (int i = 0; i < kWalkers; ++i) {
-    sky::SceneObject* o = scene.CreateObject("Walker");
-    o->transform().SetPosition(WalkerAt(i));
-    auto* capsule = o->AddComponent<sky::CapsuleCollider>();
-    capsule->center = {0, 0.9f, 0};
-    capsule->height = 1.8f;
-    capsule->radius = 0.3f;
-    auto* body = o->AddComponent<sky::Rigidbody>();
-    body->mass = 70;
-    body->SetFreezeRotation(true);
-    if (!probes) continue;
-    sky::SceneObject* probe = scene.CreateObject("Probe", o);  // a trigger volume ahead of the walker, as the game's
-    probe->transform().SetLocalPosition({0, 1, 0.4f});
-    auto* volume = probe->AddComponent<sky::SphereCollider>();
-    volume->isTrigger = true;
-    volume->radius = 0.6f;
-  }
+  street::BuildBlock(scene);
+  for (int i = 0; i < kWalkers; ++i) street::AddWalker(scene, WalkerAt(i), probes);
   for (int i = 0; i < 5; ++i) scene.System<sky::PhysicsWorld>().PhysicsStep(kDt);  // statics settle into the fixed tree
 }
 
