@@ -32,7 +32,11 @@ struct PairAdder : btDbvt::ICollide {
 
 }  // namespace
 
-void LookaheadBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher*) {
+void LookaheadBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher*) {
+  Fit(proxy, aabbMin, aabbMax);
+}
+
+bool LookaheadBroadphase::Fit(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax) {
   auto* proxy = static_cast<btDbvtProxy*>(absProxy);
   btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
   bool refitted = false;
@@ -62,12 +66,13 @@ void LookaheadBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& 
   proxy->m_aabbMax = aabbMax;
   proxy->stage = m_stageCurrent;
   ListAppend(proxy, m_stageRoots[m_stageCurrent]);
-  if (!refitted) return;
+  if (!refitted) return false;
   m_needcleanup = true;
-  if (m_deferedcollide) return;
+  if (m_deferedcollide) return true;
   PairAdder adder(this);
   m_sets[FIXED_SET].collideTTpersistentStack(m_sets[FIXED_SET].m_root, proxy->leaf, adder);
   m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, adder);
+  return true;
 }
 
 }  // namespace sky

@@ -18,6 +18,11 @@ class LookaheadBroadphase : public btDbvtBroadphase {
   static constexpr btScalar kMaxLookahead = 0.25f;  // m on each axis
 
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
+
+ protected:
+  // setAabb's work; true when the proxy's leaf was fitted anew (its volume, which holds
+  // the bounds, changed), false when the bounds stayed within it.
+  bool Fit(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
 };
 
 }  // namespace sky

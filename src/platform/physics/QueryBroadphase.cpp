@@ -14,9 +14,11 @@ void QueryBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
   btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 
-void QueryBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) {
-  LookaheadBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
-  grid_.Move(proxy, aabbMin, aabbMax);
+void QueryBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher*) {
+  // The grid keeps the leaf's volume, which holds the bounds until the leaf is fitted anew.
+  if (!Fit(proxy, aabbMin, aabbMax)) return;
+  const btDbvtVolume& leaf = static_cast<btDbvtProxy*>(proxy)->leaf->volume;
+  grid_.Move(proxy, leaf.Mins(), leaf.Maxs());
 }
 
 void QueryBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback, const btVector3& aabbMin,
