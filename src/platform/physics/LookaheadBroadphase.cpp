@@ -33,7 +33,19 @@ struct PairAdder : btDbvt::ICollide {
 }  // namespace
 
 void LookaheadBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher*) {
-  Fit(proxy, aabbMin, aabbMax);
+  if (Fit(proxy, aabbMin, aabbMax) && !m_deferedcollide) AddPairsFromTrees(proxy);
+}
+
+void LookaheadBroadphase::AddPairsFromTrees(btBroadphaseProxy* absProxy) {
+  auto* proxy = static_cast<btDbvtProxy*>(absProxy);
+  PairAdder adder(this);
+  m_sets[FIXED_SET].collideTTpersistentStack(m_sets[FIXED_SET].m_root, proxy->leaf, adder);
+  m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, adder);
+}
+
+void LookaheadBroadphase::AddPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+  m_paircache->addOverlappingPair(a, b);
+  ++m_newpairs;
 }
 
 bool LookaheadBroadphase::Fit(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax) {
@@ -68,10 +80,6 @@ bool LookaheadBroadphase::Fit(btBroadphaseProxy* absProxy, const btVector3& aabb
   ListAppend(proxy, m_stageRoots[m_stageCurrent]);
   if (!refitted) return false;
   m_needcleanup = true;
-  if (m_deferedcollide) return true;
-  PairAdder adder(this);
-  m_sets[FIXED_SET].collideTTpersistentStack(m_sets[FIXED_SET].m_root, proxy->leaf, adder);
-  m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, adder);
   return true;
 }
 

@@ -28,6 +28,7 @@ class QueryBroadphase : public LookaheadBroadphase {
   QueryGrid& grid() { return grid_; }
 
  private:
+  struct LeafPairs;
   QueryGrid grid_;
 };
 

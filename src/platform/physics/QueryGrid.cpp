@@ -309,6 +309,11 @@ bool QueryGrid::QueryRanges(const float lo[3], const float hi[3], Range (&ranges
 }
 
 namespace {
+void PrefetchObject(const btCollisionObject* object) {
+  const char* bytes = reinterpret_cast<const char*>(object);
+  for (size_t at = 0; at < sizeof(btCollisionObject); at += 64) __builtin_prefetch(bytes + at);
+}
+
 // Whether the ray from `from` (swept by [boxMin, boxMax]) meets [lo, hi] within the callback's length.
 bool RayMeets(const btVector3& from, const btBroadphaseRayCallback& callback, const btVector3& boxMin, const btVector3& boxMax,
               const btVector3& lo, const btVector3& hi) {
@@ -345,6 +350,7 @@ void QueryGrid::FindCovered(const Range (&ranges)[kLevels], CoveredCells& out) c
     if (out.count[c] > 0) __builtin_prefetch(out.block[c]);
     if (out.count[c] > 2) __builtin_prefetch(out.block[c] + 2);
   }
+  out.total = n;
 }
 
 bool QueryGrid::RayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& boxMin,
@@ -375,6 +381,11 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
   const auto meets = [&](const Bounds& b) {
     return RayMeets(from, callback, boxMin, boxMax, btVector3(b.lo[0], b.lo[1], b.lo[2]), btVector3(b.hi[0], b.hi[1], b.hi[2]));
   };
+  // The objects the walk may call back, fetched ahead all at once (a ray's few candidates
+  // are cold), while the listed ones are tested.
+  for (int c = 0, n = covered.total; c < n; ++c)
+    for (uint32_t e = 0; e < covered.count[c]; ++e)
+      if (meets(covered.block[c][e].box)) PrefetchObject(covered.block[c][e].object);
   for (size_t i = 0; i < listed_.size(); ++i) {
     const Item& item = items_[listed_[i]];
     if (meets(item.box)) visit(*item.object);
@@ -425,24 +436,32 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
 }
 
 bool QueryGrid::AabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& callback) {
+  // The box first (from the cell), then the bounds the proxy keeps.
+  return WalkBox(lo, hi, [&](btCollisionObject& o) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) callback.process(proxy);
+  });
+}
+
+bool QueryGrid::BoxTest(const btVector3& lo, const btVector3& hi, ObjectBox& callback) {
+  return WalkBox(lo, hi, [&](btCollisionObject& o) { callback.processObject(o); });
+}
+
+template <class Visit>
+bool QueryGrid::WalkBox(const btVector3& lo, const btVector3& hi, Visit&& visit) {
   const float qlo[3] = {lo.x(), lo.y(), lo.z()}, qhi[3] = {hi.x(), hi.y(), hi.z()};
   Range ranges[kLevels];
   if (!QueryRanges(qlo, qhi, ranges)) return false;
   CoveredCells covered;
   FindCovered(ranges, covered);
-  const auto overlaps = [&](const float blo[3], const float bhi[3]) {
+  const auto overlaps = [&](const Bounds& b) {
     for (int a = 0; a < 3; ++a)
-      if (blo[a] > qhi[a] || bhi[a] < qlo[a]) return false;
+      if (b.lo[a] > qhi[a] || b.hi[a] < qlo[a]) return false;
     return true;
-  };
-  // The box first (from the cell), then the bounds the proxy keeps.
-  const auto report = [&](btCollisionObject& o) {
-    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
-    if (TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) callback.process(proxy);
   };
   for (size_t i = 0; i < listed_.size(); ++i) {
     const Item& item = items_[listed_[i]];
-    if (overlaps(item.box.lo, item.box.hi)) report(*item.object);
+    if (overlaps(item.box)) visit(*item.object);
   }
   for (int i = 0; i < activeCount_; ++i) {
     const int level = activeLevels_[i];
@@ -452,11 +471,11 @@ bool QueryGrid::AabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseA
       const Entry* block = covered.block[c];
       for (uint32_t e = 0, count = covered.count[c]; e < count; ++e) {
         const Entry& entry = block[e];
-        if (!overlaps(entry.box.lo, entry.box.hi)) continue;
+        if (!overlaps(entry.box)) continue;
         Range own{};
         RangeAt(level, entry.box.lo, entry.box.hi, own);
         // From the first cell of the query the object is in, once.
-        if (x == std::max(own.lo[0], r.lo[0]) && y == std::max(own.lo[1], r.lo[1]) && z == std::max(own.lo[2], r.lo[2])) report(*entry.object);
+        if (x == std::max(own.lo[0], r.lo[0]) && y == std::max(own.lo[1], r.lo[1]) && z == std::max(own.lo[2], r.lo[2])) visit(*entry.object);
       }
     });
   }

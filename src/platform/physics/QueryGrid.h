@@ -69,6 +69,9 @@ class QueryGrid {
   bool RayTest(const btVector3& from, const btVector3& to, ObjectRay& callback);
   // Calls back each object whose bounds overlap the box; false, having called nothing, when declined.
   bool AabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& callback);
+  // The same for each object whose box (the grid's, which holds its bounds) overlaps it, once each.
+  struct ObjectBox;
+  bool BoxTest(const btVector3& lo, const btVector3& hi, ObjectBox& callback);
 
   size_t size() const { return items_.size(); }
 
@@ -127,6 +130,9 @@ class QueryGrid {
   void Unplace(uint32_t slot);  // out of them
   // Calls `visit` with each object whose box the swept ray meets (once each); it checks
   // the object's bounds itself if it needs them.
+  // Calls `visit` with each object whose box overlaps [lo, hi] (once each).
+  template <class Visit>
+  bool WalkBox(const btVector3& lo, const btVector3& hi, Visit&& visit);
   template <class Visit>
   bool WalkRay(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& boxMin,
                const btVector3& boxMax, Visit&& visit);
@@ -138,6 +144,7 @@ class QueryGrid {
     const Entry* block[kMaxQueryCells];
     uint32_t count[kMaxQueryCells];
     int first[kLevels];  // where each level's cells begin, in x, then y, then z order
+    int total;
     uint32_t At(const Range& r, int level, int32_t x, int32_t y, int32_t z) const {
       const int32_t ny = r.hi[1] - r.lo[1] + 1, nz = r.hi[2] - r.lo[2] + 1;
       return static_cast<uint32_t>(first[level] + ((x - r.lo[0]) * ny + (y - r.lo[1])) * nz + (z - r.lo[2]));
@@ -159,6 +166,11 @@ class QueryGrid {
 };
 
 struct QueryGrid::ObjectRay : btBroadphaseRayCallback {
+  virtual void processObject(btCollisionObject& object) = 0;
+};
+
+struct QueryGrid::ObjectBox {
+  virtual ~ObjectBox() = default;
   virtual void processObject(btCollisionObject& object) = 0;
 };
 
