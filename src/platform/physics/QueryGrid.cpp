@@ -16,6 +16,7 @@ constexpr int kCoordBits = 20;
 constexpr int32_t kMaxCellNumber = (1 << (kCoordBits - 1)) - 1;  // either sign; farther out is not gridded
 constexpr size_t kFirstCells = 1024;
 constexpr int kFirstBlockShift = 1;  // the smallest block holds 2 entries
+constexpr uint32_t kFetchedEntries = 16;  // of a cell's block, fetched ahead by a query
 
 btCollisionObject& ObjectOf(const btBroadphaseProxy* p) { return *static_cast<btCollisionObject*>(p->m_clientObject); }
 uint32_t SlotOf(const btBroadphaseProxy* p) { return static_cast<uint32_t>(ObjectOf(p).getUserIndex2()); }
@@ -309,13 +310,8 @@ bool QueryGrid::QueryRanges(const float lo[3], const float hi[3], Range (&ranges
 }
 
 namespace {
-void PrefetchObject(const btCollisionObject* object) {
-  const char* bytes = reinterpret_cast<const char*>(object);
-  for (size_t at = 0; at < sizeof(btCollisionObject); at += 64) __builtin_prefetch(bytes + at);
-}
-
 // Whether the ray from `from` (swept by [boxMin, boxMax]) meets [lo, hi] within the callback's length.
-bool RayMeets(const btVector3& from, const btBroadphaseRayCallback& callback, const btVector3& boxMin, const btVector3& boxMax,
+[[gnu::always_inline]] inline bool RayMeets(const btVector3& from, const btBroadphaseRayCallback& callback, const btVector3& boxMin, const btVector3& boxMax,
               const btVector3& lo, const btVector3& hi) {
   const btVector3 box[2] = {lo - boxMax, hi - boxMin};
   btScalar enter = 1;
@@ -347,8 +343,7 @@ void QueryGrid::FindCovered(const Range (&ranges)[kLevels], CoveredCells& out) c
     const bool found = table[i].key == keys[c];
     out.block[c] = found ? pool_.data() + table[i].begin : nullptr;
     out.count[c] = found ? table[i].count : 0;
-    if (out.count[c] > 0) __builtin_prefetch(out.block[c]);
-    if (out.count[c] > 2) __builtin_prefetch(out.block[c] + 2);
+    for (uint32_t e = 0; e < std::min(out.count[c], kFetchedEntries); e += 2) __builtin_prefetch(out.block[c] + e);  // two to a line
   }
   out.total = n;
 }
@@ -381,11 +376,6 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
   const auto meets = [&](const Bounds& b) {
     return RayMeets(from, callback, boxMin, boxMax, btVector3(b.lo[0], b.lo[1], b.lo[2]), btVector3(b.hi[0], b.hi[1], b.hi[2]));
   };
-  // The objects the walk may call back, fetched ahead all at once (a ray's few candidates
-  // are cold), while the listed ones are tested.
-  for (int c = 0, n = covered.total; c < n; ++c)
-    for (uint32_t e = 0; e < covered.count[c]; ++e)
-      if (meets(covered.block[c][e].box)) PrefetchObject(covered.block[c][e].object);
   for (size_t i = 0; i < listed_.size(); ++i) {
     const Item& item = items_[listed_[i]];
     if (meets(item.box)) visit(*item.object);
