@@ -61,9 +61,9 @@ int DepthOf(const SceneObject& o) {
 bool IsZero(const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
 // What a component is to the physics world, told by its dynamic type and worked out once
-// per type: the step looks at every component of every moved object, and a cast per
-// component was a large share of the step with a crowd.
-enum class Role : uint8_t { None, Collider, Body };
+// per type. Used when an object's record is made, and for an object with more physics
+// components than a record holds.
+using Role = PhysicsRole;
 
 Role RoleOf(const Component& c) {
   struct Known {
@@ -156,6 +156,7 @@ void PhysicsWorld::DestroyEntry(PhysicsEntry& e) {
 void PhysicsWorld::AddBody(Rigidbody& body) {
   if (body.native_) return;
   NewEntry(static_cast<int>(Kind::Body), body.gameObject(), &body);
+  RefreshRecord(body.gameObject());
   // Colliders already simulated below this body now belong to it.
   for (Collider* c : body.gameObject().GetComponentsInChildren<Collider>())
     if (c->entry_ && OwnerBodyOf(*c) == &body) {
@@ -175,6 +176,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (trigger->body == &body) homeless.push_back(trigger->colliders.front());
   for (Collider* c : homeless) Unplace(*c);
   DestroyEntry(*e);
+  RefreshRecord(body.gameObject());
   for (Collider* c : homeless) Place(*c);
 }
 
@@ -182,6 +184,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   if (c.entry_) return;
   colliders_.Add(&c);
   c.world_ = this;
+  RefreshRecord(c.gameObject());
   if (!c.fieldsTracked()) untracked_.Add(&c);
   c.transform().Watch();
   Place(c);
@@ -195,6 +198,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   fieldChecks_.Remove(&c);
   untracked_.Remove(&c);
   c.world_ = nullptr;
+  RefreshRecord(c.gameObject());
   c.transform().Unwatch();
   contacts_.Forget(c);
 }
@@ -271,10 +275,42 @@ void PhysicsWorld::OnObjectDestroyed(SceneObject& object) {
 
 // ---- placement -------------------------------------------------------------------
 
+void PhysicsWorld::RefreshRecord(SceneObject& object) {
+  std::vector<ObjectRecords::Item> items;
+  for (const auto& comp : object.components()) {
+    const Role role = RoleOf(*comp);
+    const bool registered = role == Role::Collider ? static_cast<Collider&>(*comp).world_ == this
+                            : role == Role::Body   ? static_cast<Rigidbody&>(*comp).native_ != nullptr
+                                                   : false;
+    if (registered) items.push_back({comp.get(), role});
+  }
+  records_.Set(object, items);
+}
+
+// Calls fn(Component&, Role) for each registered collider and body of the object, in its
+// component order. fn may place colliders again, but not register or unregister any.
+template <class Fn>
+void PhysicsWorld::ForEachRegistered(const SceneObject& object, Fn&& fn) const {
+  const ObjectRecords::Record* record = records_.Find(object);
+  if (!record) return;
+  if (record->crowded) {
+    const auto& components = object.components();
+    for (size_t i = 0; i < components.size(); ++i)
+      if (const Role role = RoleOf(*components[i]); role != Role::None) fn(*components[i], role);
+    return;
+  }
+  const ObjectRecords::Record copy = *record;  // the table may move while fn runs
+  for (const ObjectRecords::Item& item : copy.list()) fn(*item.component, item.role);
+}
+
 Rigidbody* PhysicsWorld::OwnerBodyOf(const Collider& c) const {
-  for (const SceneObject* o = &c.gameObject(); o; o = o->parent())
-    for (const auto& comp : o->components())
-      if (RoleOf(*comp) == Role::Body && static_cast<Rigidbody*>(comp.get())->native_) return static_cast<Rigidbody*>(comp.get());
+  for (const SceneObject* o = &c.gameObject(); o; o = o->parent()) {
+    Rigidbody* owner = nullptr;
+    ForEachRegistered(*o, [&](Component& comp, Role role) {
+      if (!owner && role == Role::Body && static_cast<Rigidbody&>(comp).native_) owner = static_cast<Rigidbody*>(&comp);
+    });
+    if (owner) return owner;
+  }
   return nullptr;
 }
 
@@ -377,29 +413,27 @@ void PhysicsWorld::SyncScene() {
 // the step's own overlaps having been found, but a query that asks for triggers: it pushes
 // them first (PushRidingTriggers).
 void PhysicsWorld::SyncMovedObject(SceneObject& object, bool dynamicToo) {
-  const auto& components = object.components();
-  for (size_t i = 0; i < components.size(); ++i) {
+  ForEachRegistered(object, [&](Component& comp, Role role) {
     PhysicsEntry* e = nullptr;
-    const Role role = RoleOf(*components[i]);
     if (role == Role::Collider) {
-      auto& c = static_cast<Collider&>(*components[i]);
-      if (!c.entry_) continue;
+      auto& c = static_cast<Collider&>(comp);
+      if (!c.entry_) return;
       if (dynamicToo) CheckColliderMove(c);
       e = c.entry_ && !c.entry_->isBody() ? c.entry_ : nullptr;
     } else if (role == Role::Body) {
-      e = EntryOfBody(static_cast<Rigidbody&>(*components[i]));
+      e = EntryOfBody(static_cast<Rigidbody&>(comp));
     }
-    if (!e || (!dynamicToo && e->isDynamic())) continue;
+    if (!e || (!dynamicToo && e->isDynamic())) return;
     if (!dynamicToo && e->isTrigger() && e->body) {
       ridingTriggersStale_ = true;
-      continue;
+      return;
     }
     if (e->layer != object.layer()) {
       e->layer = object.layer();
       MarkShapeDirty(*e);  // re-adding refreshes Bullet's pairs under the new layer
     }
     PushPose(*e);
-  }
+  });
 }
 
 void PhysicsWorld::CheckColliderFields(Collider& c) {
@@ -734,11 +768,11 @@ void PhysicsWorld::PushRidingTriggers() {
   ridingTriggersStale_ = false;
   const std::vector<Transform*>& moved = scene().movedTransforms();
   for (size_t i = 0; i < moved.size(); ++i)
-    for (const auto& comp : moved[i]->gameObject().components()) {
-      if (RoleOf(*comp) != Role::Collider) continue;
-      PhysicsEntry* e = static_cast<Collider&>(*comp).entry_;
+    ForEachRegistered(moved[i]->gameObject(), [&](Component& comp, Role role) {
+      if (role != Role::Collider) return;
+      PhysicsEntry* e = static_cast<Collider&>(comp).entry_;
       if (e && e->isTrigger() && e->body) PushPose(*e);
-    }
+    });
 }
 
 void PhysicsWorld::FollowObjects() {

@@ -27,6 +27,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsEntry.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/ObjectRecords.h"
 #include "platform/physics/DebugLine.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/scene/Layers.h"
@@ -99,6 +100,11 @@ class PhysicsWorld : public SceneSystem {
     bool rope = false;
   };
 
+  // The registered colliders and body of an object, as its record lists them.
+  void RefreshRecord(SceneObject& object);
+  template <class Fn>
+  void ForEachRegistered(const SceneObject& object, Fn&& fn) const;
+
   // Placement of colliders into entries.
   Rigidbody* OwnerBodyOf(const Collider& c) const;
   static ColliderPose PoseInBody(const Collider& c, const Rigidbody* body);
@@ -146,6 +152,7 @@ class PhysicsWorld : public SceneSystem {
   bool shiftBodies_ = true;
   bool ridingTriggersStale_ = false;  // volumes riding bodies moved by the last step, not yet pushed
   SlotList<Collider, &Collider::worldSlot_> colliders_;
+  ObjectRecords records_;  // the registered colliders and bodies of each object
   SlotList<Collider, &Collider::fieldCheckSlot_> fieldChecks_;  // colliders whose fields were written
   SlotList<Collider, &Collider::untrackedSlot_> untracked_;     // colliders whose fields are compared every step
   std::vector<JointRecord> joints_;

@@ -1,0 +1,180 @@
+// What the world keeps per object while objects move, turn, change hierarchy and lose or
+// gain bodies: every collider belongs to the right body (or none), and Bullet holds it
+// where its object is, so that a query finds it there.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "PhysicsFixture.h"
+#include "platform/physics/Physics.h"
+
+namespace sky::test {
+namespace {
+
+constexpr float kDrift = 1.5f;  // m/s along x of the free-flying bodies
+
+SceneObject* FlyingBody(PhysicsFixture& f, const std::string& name, const Vector3& at) {
+  SceneObject* o = f.Ball(name, at, 0.3f, false);
+  PhysicsFixture::Body(o).velocity = {kDrift, 0, 0};
+  return o;
+}
+
+SceneObject* Child(PhysicsFixture& f, const std::string& name, SceneObject* parent, const Vector3& local, bool trigger = false) {
+  SceneObject* o = f.world.Create(name, parent);
+  o->transform().SetLocalPosition(local);
+  auto* sphere = o->AddComponent<SphereCollider>();
+  sphere->radius = 0.2f;
+  sphere->isTrigger = trigger;
+  return o;
+}
+
+SceneObject* Named(PhysicsFixture& f, const std::string& name) { return f.scene().Find(name); }
+
+// The name of the body each collider belongs to ("" for none), by the collider's object.
+using Owners = std::map<std::string, std::string>;
+
+struct Case {
+  const char* name;
+  std::function<void(PhysicsFixture&)> build;   // then a step
+  std::function<void(PhysicsFixture&)> change;  // then three steps
+  Owners owners;
+};
+
+const Case kCases[] = {
+    {"a collider added below a body joins it",
+     [](PhysicsFixture& f) { FlyingBody(f, "A", {0, 5, 0}); },
+     [](PhysicsFixture& f) { Child(f, "C", Named(f, "A"), {0, 1, 0}); },
+     {{"A", "A"}, {"C", "A"}}},
+    {"a body added above colliders takes them and the volumes below",
+     [](PhysicsFixture& f) {
+       SceneObject* a = f.world.Create("A");
+       a->transform().SetPosition({0, 5, 0});
+       Child(f, "C", a, {0, 1, 0});
+       Child(f, "T", a, {1, 0, 0}, true);
+     },
+     [](PhysicsFixture& f) {
+       auto* body = Named(f, "A")->AddComponent<Rigidbody>();
+       body->useGravity = false;
+       body->velocity = {kDrift, 0, 0};
+     },
+     {{"C", "A"}, {"T", "A"}}},
+    {"a body disabled leaves its colliders and volumes static",
+     [](PhysicsFixture& f) {
+       SceneObject* a = FlyingBody(f, "A", {0, 5, 0});
+       Child(f, "C", a, {0, 1, 0});
+       Child(f, "T", a, {1, 0, 0}, true);
+     },
+     [](PhysicsFixture& f) { PhysicsFixture::Body(Named(f, "A")).SetEnabled(false); },
+     {{"A", ""}, {"C", ""}, {"T", ""}}},
+    {"a collider moved from one body to another goes with it",
+     [](PhysicsFixture& f) {
+       Child(f, "C", FlyingBody(f, "A", {0, 5, 0}), {0, 1, 0});
+       FlyingBody(f, "B", {0, 5, 4});
+     },
+     [](PhysicsFixture& f) { Named(f, "C")->transform().SetParent(&Named(f, "B")->transform()); },
+     {{"A", "A"}, {"B", "B"}, {"C", "B"}}},
+    {"a volume put below a body rides it; one taken out stays",
+     [](PhysicsFixture& f) {
+       Child(f, "Riding", FlyingBody(f, "A", {0, 5, 0}), {1, 0, 0}, true);
+       Child(f, "Loose", nullptr, {3, 5, 3}, true);
+     },
+     [](PhysicsFixture& f) {
+       Named(f, "Loose")->transform().SetParent(&Named(f, "A")->transform());
+       Named(f, "Riding")->transform().SetParent(nullptr);
+     },
+     {{"Loose", "A"}, {"Riding", ""}}},
+    {"a body between a volume and its body takes the volume",
+     [](PhysicsFixture& f) {
+       SceneObject* x = f.world.Create("X", FlyingBody(f, "A", {0, 5, 0}));
+       x->transform().SetLocalPosition({0, 0, 1});
+       Child(f, "T", x, {1, 0, 0}, true);
+       Child(f, "C", x, {0, 1, 0});
+     },
+     [](PhysicsFixture& f) {
+       auto* body = Named(f, "X")->AddComponent<Rigidbody>();
+       body->useGravity = false;
+       body->velocity = {0, 0, kDrift};
+     },
+     {{"A", "A"}, {"T", "X"}, {"C", "X"}}},
+    {"an object with more physics components than a record holds",
+     [](PhysicsFixture& f) {
+       SceneObject* k = f.world.Create("K", FlyingBody(f, "A", {0, 5, 0}));
+       k->transform().SetLocalPosition({0, 0, 1});
+       for (int i = 0; i < 6; ++i) {
+         auto* sphere = k->AddComponent<SphereCollider>();
+         sphere->radius = 0.1f;
+         sphere->isTrigger = i % 3 == 0;
+       }
+       Child(f, "Below", k, {0, 1, 0}, true);
+     },
+     [](PhysicsFixture& f) {
+       SceneObject* k = Named(f, "K");
+       auto* body = k->AddComponent<Rigidbody>();
+       body->useGravity = false;
+       body->velocity = {0, kDrift, 0};
+       k->GetComponents<SphereCollider>()[1]->SetEnabled(false);
+     },
+     {{"K", "K"}, {"Below", "K"}}},
+    {"a collider disabled and enabled again on a body's object stays in the body",
+     [](PhysicsFixture& f) {
+       SceneObject* a = FlyingBody(f, "A", {0, 5, 0});
+       Child(f, "T", a, {1, 0, 0}, true);
+     },
+     [](PhysicsFixture& f) {
+       auto* sphere = Named(f, "A")->GetComponent<SphereCollider>();
+       sphere->SetEnabled(false);
+       sphere->SetEnabled(true);
+       Named(f, "A")->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+     },
+     {{"A", "A"}, {"T", "A"}}},
+    {"a turned and moved body carries its volume",
+     [](PhysicsFixture& f) {
+       SceneObject* a = FlyingBody(f, "A", {0, 5, 0});
+       PhysicsFixture::Body(a).SetFreezeRotation(true);
+       Child(f, "T", a, {0, 0, 1}, true);
+     },
+     [](PhysicsFixture& f) {
+       Named(f, "A")->transform().SetPositionAndRotation({2, 6, 0}, Quaternion::Euler(0, 90, 0));
+     },
+     {{"A", "A"}, {"T", "A"}}},
+};
+
+// Every enabled collider of the scene is found by a small overlap at its own centre.
+void ExpectFoundWhereTheyAre(PhysicsFixture& f) {
+  for (Collider* c : f.scene().FindComponents<Collider>()) {
+    if (!c->isActiveAndEnabled()) continue;
+    const Vector3 at = c->transform().TransformPoint(c->center);
+    bool found = false;
+    for (Collider* hit : Physics::OverlapSphere(at, 0.01f, Layers::DefaultRaycastMask(), true)) found |= hit == c;
+    EXPECT_TRUE(found) << c->gameObject().name() << " at " << at.x << ", " << at.y << ", " << at.z;
+  }
+}
+
+TEST(PhysicsBookkeepingTest, CollidersBelongToTheirBodyAndAreWhereTheirObjectsAre) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PhysicsFixture f;
+    c.build(f);
+    f.Step();
+    ExpectFoundWhereTheyAre(f);
+    c.change(f);
+    for (int s = 0; s < 3; ++s) {
+      f.Step();
+      ExpectFoundWhereTheyAre(f);
+    }
+    for (const auto& [object, owner] : c.owners) {
+      SceneObject* o = Named(f, object);
+      ASSERT_NE(o, nullptr) << object;
+      for (Collider* collider : o->GetComponents<Collider>()) {
+        if (!collider->isActiveAndEnabled()) continue;
+        Rigidbody* body = collider->attachedRigidbody();
+        EXPECT_EQ(body ? body->gameObject().name() : "", owner) << object;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sky::test
