@@ -37,7 +37,7 @@ using Owners = std::map<std::string, std::string>;
 
 struct Case {
   const char* name;
-  std::function<void(PhysicsFixture&)> build;   // then a step
+  std::function<void(PhysicsFixture&)> build;   // then two steps (objects destroyed in it are gone after the first)
   std::function<void(PhysicsFixture&)> change;  // then three steps
   Owners owners;
 };
@@ -68,6 +68,14 @@ const Case kCases[] = {
      },
      [](PhysicsFixture& f) { PhysicsFixture::Body(Named(f, "A")).SetEnabled(false); },
      {{"A", ""}, {"C", ""}, {"T", ""}}},
+    {"a body destroyed, its object moved by code: its colliders stay static where they are put",
+     [](PhysicsFixture& f) {
+       SceneObject* a = FlyingBody(f, "A", {0, 5, 0});
+       Child(f, "T", a, {1, 0, 0}, true);
+       f.scene().Destroy(&PhysicsFixture::Body(a));
+     },
+     [](PhysicsFixture& f) { Named(f, "A")->transform().SetPosition({3, 4, 0}); },
+     {{"A", ""}, {"T", ""}}},
     {"a collider moved from one body to another goes with it",
      [](PhysicsFixture& f) {
        Child(f, "C", FlyingBody(f, "A", {0, 5, 0}), {0, 1, 0});
@@ -157,7 +165,7 @@ TEST(PhysicsBookkeepingTest, CollidersBelongToTheirBodyAndAreWhereTheirObjectsAr
     SCOPED_TRACE(c.name);
     PhysicsFixture f;
     c.build(f);
-    f.Step();
+    f.Step(2);
     ExpectFoundWhereTheyAre(f);
     c.change(f);
     for (int s = 0; s < 3; ++s) {
