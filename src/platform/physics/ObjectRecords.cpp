@@ -1,6 +1,5 @@
 #include "platform/physics/ObjectRecords.h"
 
-#include <algorithm>
 #include <bit>
 
 namespace sky {
@@ -46,7 +45,10 @@ void ObjectRecords::Set(const SceneObject& object, std::span<const Item> items) 
   r.object = &object;
   r.crowded = items.size() > kInlineItems;
   if (r.crowded) return;
-  std::copy(items.begin(), items.end(), r.items.begin());
+  for (size_t i = 0; i < items.size(); ++i) {
+    r.components[i] = items[i].component;
+    r.roles[i] = items[i].role;
+  }
   r.count = static_cast<uint8_t>(items.size());
 }
 

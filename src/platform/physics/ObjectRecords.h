@@ -22,19 +22,21 @@ enum class PhysicsRole : uint8_t { None, Collider, Body };
 
 class ObjectRecords {
  public:
-  static constexpr size_t kInlineItems = 4;
+  static constexpr size_t kInlineItems = 2;  // a body and its collider, or a volume, or a static
 
   struct Item {
     Component* component = nullptr;
     PhysicsRole role = PhysicsRole::None;
   };
-  struct Record {
+  // Half a cache line: a look-up reads one line.
+  struct alignas(32) Record {
     const SceneObject* object = nullptr;  // none: an empty slot
+    std::array<Component*, kInlineItems> components{};
+    std::array<PhysicsRole, kInlineItems> roles{};
     uint8_t count = 0;
     // More items than fit here: the object's components are to be looked at instead.
     bool crowded = false;
-    std::array<Item, kInlineItems> items{};
-    std::span<const Item> list() const { return {items.data(), count}; }
+    Item item(size_t i) const { return {components[i], roles[i]}; }
   };
 
   // The object's registered items become `items`, in that order; none removes its record.

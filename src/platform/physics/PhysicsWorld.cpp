@@ -300,7 +300,7 @@ void PhysicsWorld::ForEachRegistered(const SceneObject& object, Fn&& fn) const {
     return;
   }
   const ObjectRecords::Record copy = *record;  // the table may move while fn runs
-  for (const ObjectRecords::Item& item : copy.list()) fn(*item.component, item.role);
+  for (size_t i = 0; i < copy.count; ++i) fn(*copy.components[i], copy.roles[i]);
 }
 
 Rigidbody* PhysicsWorld::OwnerBodyOf(const Collider& c) const {
@@ -312,6 +312,23 @@ Rigidbody* PhysicsWorld::OwnerBodyOf(const Collider& c) const {
     if (owner) return owner;
   }
   return nullptr;
+}
+
+// Whether OwnerBodyOf(c) is still the body c was placed with. A body registered on c's
+// object, or on one between it and that body, places c again when it is added, and so does
+// that body when it goes: only a change of hierarchy can change the owner, and then walking
+// up from c no longer reaches the body's object, or passes another body on the way.
+bool PhysicsWorld::StillOwnedBy(const Collider& c, const Rigidbody* placedWith) const {
+  if (!placedWith) return OwnerBodyOf(c) == nullptr;
+  const SceneObject* top = &placedWith->gameObject();
+  const SceneObject* o = &c.gameObject();
+  if (o == top) return true;
+  for (o = o->parent(); o && o != top; o = o->parent()) {
+    bool hasBody = false;
+    ForEachRegistered(*o, [&](Component& comp, Role role) { hasBody |= role == Role::Body && static_cast<Rigidbody&>(comp).native_; });
+    if (hasBody) return OwnerBodyOf(c) == placedWith;
+  }
+  return o ? true : OwnerBodyOf(c) == placedWith;
 }
 
 // The collider's pose in its body's frame, composed from the local transforms between the two
@@ -455,7 +472,7 @@ void PhysicsWorld::CheckColliderMove(Collider& c) {
   if (stamp != c.stamp_ && !(onBodyObject && stamp == e->stamp)) {
     c.stamp_ = stamp;
     const Rigidbody* placedWith = e->isBody() || e->isTrigger() ? e->body : nullptr;
-    if (OwnerBodyOf(c) != placedWith && !(e->kind == Kind::Static && !c.canMove())) {
+    if (!StillOwnedBy(c, placedWith) && !(e->kind == Kind::Static && !c.canMove())) {
       Unplace(c);  // moved under another body, or out from under its own
       Place(c);
       return;

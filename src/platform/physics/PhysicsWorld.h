@@ -107,6 +107,7 @@ class PhysicsWorld : public SceneSystem {
 
   // Placement of colliders into entries.
   Rigidbody* OwnerBodyOf(const Collider& c) const;
+  bool StillOwnedBy(const Collider& c, const Rigidbody* placedWith) const;
   static ColliderPose PoseInBody(const Collider& c, const Rigidbody* body);
   void Place(Collider& c);
   void Unplace(Collider& c);

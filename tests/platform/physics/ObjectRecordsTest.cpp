@@ -37,10 +37,10 @@ void ExpectSame(const ObjectRecords& table, const std::map<size_t, std::vector<I
     ASSERT_EQ(r->object, &fakes.object(i));
     ASSERT_EQ(r->crowded, it->second.size() > ObjectRecords::kInlineItems) << "object " << i;
     if (r->crowded) continue;
-    ASSERT_EQ(r->list().size(), it->second.size()) << "object " << i;
+    ASSERT_EQ(r->count, it->second.size()) << "object " << i;
     for (size_t k = 0; k < it->second.size(); ++k) {
-      EXPECT_EQ(r->list()[k].component, it->second[k].component) << "object " << i << " item " << k;
-      EXPECT_EQ(r->list()[k].role, it->second[k].role) << "object " << i << " item " << k;
+      EXPECT_EQ(r->item(k).component, it->second[k].component) << "object " << i << " item " << k;
+      EXPECT_EQ(r->item(k).role, it->second[k].role) << "object " << i << " item " << k;
     }
   }
 }
@@ -100,7 +100,7 @@ TEST(ObjectRecordsTest, AnEmptyTableFindsNothingAndEmptyingAnUnknownObjectDoesNo
   table.Set(fakes.object(5), {});
   EXPECT_EQ(table.size(), 1u);
   ASSERT_NE(table.Find(fakes.object(3)), nullptr);
-  EXPECT_EQ(table.Find(fakes.object(3))->list().front().component, fakes.component(1));
+  EXPECT_EQ(table.Find(fakes.object(3))->item(0).component, fakes.component(1));
 }
 
 }  // namespace

@@ -83,6 +83,16 @@ const Case kCases[] = {
      },
      [](PhysicsFixture& f) { Named(f, "C")->transform().SetParent(&Named(f, "B")->transform()); },
      {{"A", "A"}, {"B", "B"}, {"C", "B"}}},
+    {"a volume moved below a body that is itself below its body goes with the nearer one",
+     [](PhysicsFixture& f) {
+       SceneObject* a = FlyingBody(f, "A", {0, 5, 0});
+       Child(f, "T", a, {1, 0, 0}, true);
+       SceneObject* b = f.Ball("B", {0, 5, 3}, 0.3f, false);
+       b->transform().SetParent(&a->transform());
+       PhysicsFixture::Body(b).velocity = {0, kDrift, 0};
+     },
+     [](PhysicsFixture& f) { Named(f, "T")->transform().SetParent(&Named(f, "B")->transform()); },
+     {{"A", "A"}, {"B", "B"}, {"T", "B"}}},
     {"a volume put below a body rides it; one taken out stays",
      [](PhysicsFixture& f) {
        Child(f, "Riding", FlyingBody(f, "A", {0, 5, 0}), {1, 0, 0}, true);
@@ -125,6 +135,18 @@ const Case kCases[] = {
        k->GetComponents<SphereCollider>()[1]->SetEnabled(false);
      },
      {{"K", "K"}, {"Below", "K"}}},
+    {"a body with a solid and a volume on its own object, moved by code",
+     [](PhysicsFixture& f) {
+       SceneObject* a = FlyingBody(f, "A", {0, 5, 0});
+       auto* volume = a->AddComponent<SphereCollider>();
+       volume->isTrigger = true;
+       volume->center = {0, 0, 1};
+     },
+     [](PhysicsFixture& f) {
+       Named(f, "A")->transform().SetPosition({0, 7, 0});
+       Named(f, "A")->GetComponent<SphereCollider>()->SetEnabled(false);
+     },
+     {{"A", "A"}}},
     {"a collider disabled and enabled again on a body's object stays in the body",
      [](PhysicsFixture& f) {
        SceneObject* a = FlyingBody(f, "A", {0, 5, 0});
