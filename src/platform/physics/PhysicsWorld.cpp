@@ -140,6 +140,8 @@ PhysicsEntry& PhysicsWorld::NewEntry(int kind, SceneObject& object, Rigidbody* b
 void PhysicsWorld::DestroyEntry(PhysicsEntry& e) {
   if (e.inWorld) RemoveFromBullet(e);
   if (e.isBody() && e.body) e.body->native_ = nullptr;
+  if (e.isBody() && e.state.kinematic) --kinematicBodies_;
+  SetBelowBody(e, false);
   for (Collider* c : e.colliders)
     if (c->entry_ == &e) c->entry_ = nullptr;
   triggers_.Remove(&e);
@@ -351,10 +353,12 @@ void PhysicsWorld::Place(Collider& c) {
   c.builtParams_ = c.shapeParams();
   c.stamp_ = c.transform().changeStamp();
   c.builtScale_ = AbsScale(c.transform().lossyScale());
+  bool belowBody = false;
   if (owner && !c.isTrigger && !c.canMove()) {
     ReportBadField(c, "isTrigger", "this shape only works without a physics body; it stays where it is placed instead of moving with '" +
                                        owner->gameObject().Path() + "'");
     owner = nullptr;
+    belowBody = true;
   }
   c.builtInBody_ = PoseInBody(c, c.isTrigger ? nullptr : owner);
   if (owner && !c.isTrigger) {
@@ -367,6 +371,13 @@ void PhysicsWorld::Place(Collider& c) {
   PhysicsEntry& e = NewEntry(static_cast<int>(c.isTrigger ? Kind::Trigger : Kind::Static), c.gameObject(), c.isTrigger ? owner : nullptr);
   e.colliders.push_back(&c);
   c.entry_ = &e;
+  SetBelowBody(e, belowBody);
+}
+
+void PhysicsWorld::SetBelowBody(PhysicsEntry& e, bool below) {
+  if (e.belowBody == below) return;
+  e.belowBody = below;
+  staticsBelowBodies_ += below ? 1 : -1;
 }
 
 void PhysicsWorld::Unplace(Collider& c) {
@@ -472,7 +483,9 @@ void PhysicsWorld::CheckColliderMove(Collider& c) {
   if (stamp != c.stamp_ && !(onBodyObject && stamp == e->stamp)) {
     c.stamp_ = stamp;
     const Rigidbody* placedWith = e->isBody() || e->isTrigger() ? e->body : nullptr;
-    if (!StillOwnedBy(c, placedWith) && !(e->kind == Kind::Static && !c.canMove())) {
+    if (e->kind == Kind::Static && !c.canMove()) {
+      SetBelowBody(*e, OwnerBodyOf(c) != nullptr);  // moved under a body, or out from under one: it stays static
+    } else if (!StillOwnedBy(c, placedWith)) {
       Unplace(c);  // moved under another body, or out from under its own
       Place(c);
       return;
@@ -594,6 +607,7 @@ void PhysicsWorld::PushMassAndKind(PhysicsEntry& e) {
     mass = PhysicsConstants::kMinMass;
   }
   const bool wasKinematic = e.state.kinematic;
+  if (wasKinematic != b.isKinematic) kinematicBodies_ += b.isKinematic ? 1 : -1;
   e.state.mass = b.mass;
   e.state.kinematic = b.isKinematic;
   native_->world->removeRigidBody(&rb);
@@ -794,7 +808,15 @@ void PhysicsWorld::PushRidingTriggers() {
 
 void PhysicsWorld::FollowObjects() {
   // What the written-back bodies carried along. The queue stays for the next sync, which
-  // also sees these poses pushed already.
+  // also sees these poses pushed already. It holds the written-back objects and the watched
+  // ones below them only: all that can follow them is a kinematic body, a static shape that
+  // cannot move with a body, and a volume riding a body. Without the first two (a crowd of
+  // characters with their probes), only the volumes are left, and they wait for the next
+  // sync (or a query that sees triggers) anyway.
+  if (kinematicBodies_ == 0 && staticsBelowBodies_ == 0) {
+    ridingTriggersStale_ = ridingTriggersStale_ || !triggers_.empty();
+    return;
+  }
   const std::vector<Transform*>& moved = scene().movedTransforms();
   for (size_t i = 0; i < moved.size(); ++i) SyncMovedObject(moved[i]->gameObject(), false);
 }

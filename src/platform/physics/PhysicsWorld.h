@@ -113,6 +113,7 @@ class PhysicsWorld : public SceneSystem {
   void Unplace(Collider& c);
   PhysicsEntry& NewEntry(int kind, SceneObject& object, Rigidbody* body);
   void DestroyEntry(PhysicsEntry& e);
+  void SetBelowBody(PhysicsEntry& e, bool below);
   PhysicsEntry* EntryOfBody(const Rigidbody& b) const;
 
   // Step stages.
@@ -152,6 +153,8 @@ class PhysicsWorld : public SceneSystem {
   bool releasedForTeardown_ = false;  // the scene is ending and Bullet's objects were let go at once
   bool shiftBodies_ = true;
   bool ridingTriggersStale_ = false;  // volumes riding bodies moved by the last step, not yet pushed
+  size_t kinematicBodies_ = 0;     // body entries pushed as kinematic
+  size_t staticsBelowBodies_ = 0;  // Static entries with belowBody
   SlotList<Collider, &Collider::worldSlot_> colliders_;
   ObjectRecords records_;  // the registered colliders and bodies of each object
   SlotList<Collider, &Collider::fieldCheckSlot_> fieldChecks_;  // colliders whose fields were written

@@ -3,6 +3,7 @@
 // where its object is, so that a query finds it there.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -76,6 +77,31 @@ const Case kCases[] = {
      },
      [](PhysicsFixture& f) { Named(f, "A")->transform().SetPosition({3, 4, 0}); },
      {{"A", ""}, {"T", ""}}},
+    {"kinematic bodies below a flying body follow it after each step, and one made dynamic flies on its own",
+     [](PhysicsFixture& f) {
+       SceneObject* a = FlyingBody(f, "A", {0, 5, 0});
+       for (const char* name : {"K1", "K2"}) {
+         SceneObject* k = Child(f, name, a, {name[1] == '1' ? 1.0f : -1.0f, 0, 0});
+         k->AddComponent<Rigidbody>()->isKinematic = true;
+       }
+     },
+     [](PhysicsFixture& f) {
+       Rigidbody& k1 = PhysicsFixture::Body(Named(f, "K1"));
+       k1.isKinematic = false;
+       k1.useGravity = false;
+     },
+     {{"A", "A"}, {"K1", "K1"}, {"K2", "K2"}}},
+    {"a mesh below a flying body stays static but follows its object; one taken out stays put",
+     [](PhysicsFixture& f) {
+       SceneObject* a = FlyingBody(f, "A", {0, 5, 0});
+       for (const char* name : {"M1", "M2"}) {
+         SceneObject* m = f.world.Create(name, a);
+         m->transform().SetLocalPosition({name[1] == '1' ? 2.0f : -2.0f, 0, 0});
+         m->AddComponent<MeshCollider>()->SetPrimitive(MeshPrimitive::Cube);
+       }
+     },
+     [](PhysicsFixture& f) { Named(f, "M2")->transform().SetParent(nullptr); },
+     {{"A", "A"}, {"M1", ""}, {"M2", ""}}},
     {"a collider moved from one body to another goes with it",
      [](PhysicsFixture& f) {
        Child(f, "C", FlyingBody(f, "A", {0, 5, 0}), {0, 1, 0});
@@ -171,12 +197,18 @@ const Case kCases[] = {
      {{"A", "A"}, {"T", "A"}}},
 };
 
-// Every enabled collider of the scene is found by a small overlap at its own centre.
+// Every enabled collider of the scene is found by a small overlap at its own centre (a
+// mesh, hollow, by a ray down onto its top; nothing in these scenes is above one).
 void ExpectFoundWhereTheyAre(PhysicsFixture& f) {
   for (Collider* c : f.scene().FindComponents<Collider>()) {
     if (!c->isActiveAndEnabled()) continue;
     const Vector3 at = c->transform().TransformPoint(c->center);
     bool found = false;
+    if (dynamic_cast<MeshCollider*>(c)) {
+      RaycastHit hit;
+      found = Physics::Raycast(at + Vector3{0, 3, 0}, {0, -1, 0}, hit, 3) && hit.collider == c &&
+              std::abs(hit.point.y - (at.y + 0.5f)) < 1e-3f;
+    }
     for (Collider* hit : Physics::OverlapSphere(at, 0.01f, Layers::DefaultRaycastMask(), true)) found |= hit == c;
     EXPECT_TRUE(found) << c->gameObject().name() << " at " << at.x << ", " << at.y << ", " << at.z;
   }
