@@ -3,6 +3,7 @@
 // where its object is, so that a query finds it there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -14,7 +15,10 @@
 namespace sky::test {
 namespace {
 
-constexpr float kDrift = 1.5f;  // m/s along x of the free-flying bodies
+// m/s of the free-flying bodies: 5 cm a step, and the checks below allow 3 cm off a
+// collider's surface, so one left a step behind its object is not found there.
+constexpr float kDrift = 3;
+constexpr float kInside = 0.03f;  // m
 
 SceneObject* FlyingBody(PhysicsFixture& f, const std::string& name, const Vector3& at) {
   SceneObject* o = f.Ball(name, at, 0.3f, false);
@@ -149,6 +153,7 @@ const Case kCases[] = {
        for (int i = 0; i < 6; ++i) {
          auto* sphere = k->AddComponent<SphereCollider>();
          sphere->radius = 0.1f;
+         sphere->center = {0, 0, 0.4f * static_cast<float>(i)};
          sphere->isTrigger = i % 3 == 0;
        }
        Child(f, "Below", k, {0, 1, 0}, true);
@@ -197,20 +202,33 @@ const Case kCases[] = {
      {{"A", "A"}, {"T", "A"}}},
 };
 
-// Every enabled collider of the scene is found by a small overlap at its own centre (a
-// mesh, hollow, by a ray down onto its top; nothing in these scenes is above one).
+// Every enabled collider of the scene is hit where its surface is, on every side, by short
+// rays from just outside it (a mesh, by rays down onto its top near both x edges; nothing
+// in these scenes is above one). Rays: the bounds Bullet keeps of a kinematic body carried
+// after a step are those of the step's start until the next one.
 void ExpectFoundWhereTheyAre(PhysicsFixture& f) {
   for (Collider* c : f.scene().FindComponents<Collider>()) {
     if (!c->isActiveAndEnabled()) continue;
     const Vector3 at = c->transform().TransformPoint(c->center);
-    bool found = false;
     if (dynamic_cast<MeshCollider*>(c)) {
-      RaycastHit hit;
-      found = Physics::Raycast(at + Vector3{0, 3, 0}, {0, -1, 0}, hit, 3) && hit.collider == c &&
-              std::abs(hit.point.y - (at.y + 0.5f)) < 1e-3f;
+      for (const float side : {-1.0f, 1.0f}) {
+        RaycastHit hit;
+        const Vector3 from = at + Vector3{side * (0.5f - kInside), 3, 0};
+        const bool hits = Physics::Raycast(from, {0, -1, 0}, hit, 3) && hit.collider == c && std::abs(hit.point.y - (at.y + 0.5f)) < 1e-3f;
+        EXPECT_TRUE(hits) << c->gameObject().name() << " side " << side;
+      }
+      continue;
     }
-    for (Collider* hit : Physics::OverlapSphere(at, 0.01f, Layers::DefaultRaycastMask(), true)) found |= hit == c;
-    EXPECT_TRUE(found) << c->gameObject().name() << " at " << at.x << ", " << at.y << ", " << at.z;
+    const auto* sphere = dynamic_cast<SphereCollider*>(c);
+    ASSERT_NE(sphere, nullptr) << c->gameObject().name();
+    const Vector3 axes[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3& axis : axes) {
+      RaycastHit hit;
+      const Vector3 surface = at + axis * sphere->radius;
+      const bool hits = Physics::Raycast(surface + axis * 0.1f, -axis, hit, 0.2f, Layers::DefaultRaycastMask(), true) && hit.collider == c &&
+                        (hit.point - surface).Magnitude() < kInside;
+      EXPECT_TRUE(hits) << c->gameObject().name() << " at " << surface.x << ", " << surface.y << ", " << surface.z;
+    }
   }
 }
 
