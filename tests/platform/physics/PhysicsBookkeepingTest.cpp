@@ -106,6 +106,14 @@ const Case kCases[] = {
      },
      [](PhysicsFixture& f) { Named(f, "M2")->transform().SetParent(nullptr); },
      {{"A", "A"}, {"M1", ""}, {"M2", ""}}},
+    {"a mesh added below a flying body follows its object from its first step",
+     [](PhysicsFixture& f) { FlyingBody(f, "A", {0, 5, 0}); },
+     [](PhysicsFixture& f) {
+       SceneObject* m = f.world.Create("M", Named(f, "A"));
+       m->transform().SetLocalPosition({0, -2, 0});
+       m->AddComponent<MeshCollider>()->SetPrimitive(MeshPrimitive::Cube);
+     },
+     {{"A", "A"}, {"M", ""}}},
     {"a collider moved from one body to another goes with it",
      [](PhysicsFixture& f) {
        Child(f, "C", FlyingBody(f, "A", {0, 5, 0}), {0, 1, 0});
