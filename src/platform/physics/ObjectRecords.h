@@ -1,6 +1,6 @@
 #pragma once
-// What the physics world has registered on each scene object (its colliders and its body,
-// in the object's component order), found from the object in O(1). The step handles every
+// What the physics world has registered on a scene object (its colliders and its body, in
+// the object's component order), found from the object in O(1). The step handles every
 // moved object, and looking at each of its components to find the physics ones touched
 // every component of every character each step; a record is one look-up.
 //

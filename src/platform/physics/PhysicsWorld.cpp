@@ -277,25 +277,31 @@ void PhysicsWorld::OnObjectDestroyed(SceneObject& object) {
 
 // ---- placement -------------------------------------------------------------------
 
+// Only objects with a body get a record: they are the ones with many other components (a
+// character's renderers, animator and controllers); an object with colliders alone is told
+// by its few components, which the step reads anyway, and the table stays small.
 void PhysicsWorld::RefreshRecord(SceneObject& object) {
   std::vector<ObjectRecords::Item> items;
+  bool body = false;
   for (const auto& comp : object.components()) {
     const Role role = RoleOf(*comp);
     const bool registered = role == Role::Collider ? static_cast<Collider&>(*comp).world_ == this
                             : role == Role::Body   ? static_cast<Rigidbody&>(*comp).native_ != nullptr
                                                    : false;
     if (registered) items.push_back({comp.get(), role});
+    body = body || (registered && role == Role::Body);
   }
+  if (!body) items.clear();
   records_.Set(object, items);
 }
 
-// Calls fn(Component&, Role) for each registered collider and body of the object, in its
-// component order. fn may place colliders again, but not register or unregister any.
+// Calls fn(Component&, Role) for each collider and body of the object that may be
+// registered (the callers check), in its component order. fn may place colliders again,
+// but not register or unregister any.
 template <class Fn>
 void PhysicsWorld::ForEachRegistered(const SceneObject& object, Fn&& fn) const {
   const ObjectRecords::Record* record = records_.Find(object);
-  if (!record) return;
-  if (record->crowded) {
+  if (!record || record->crowded) {
     const auto& components = object.components();
     for (size_t i = 0; i < components.size(); ++i)
       if (const Role role = RoleOf(*components[i]); role != Role::None) fn(*components[i], role);

@@ -100,7 +100,7 @@ class PhysicsWorld : public SceneSystem {
     bool rope = false;
   };
 
-  // The registered colliders and body of an object, as its record lists them.
+  // The colliders and body of an object: from its record if it has one (objects with a body).
   void RefreshRecord(SceneObject& object);
   template <class Fn>
   void ForEachRegistered(const SceneObject& object, Fn&& fn) const;
@@ -156,7 +156,7 @@ class PhysicsWorld : public SceneSystem {
   size_t kinematicBodies_ = 0;     // body entries pushed as kinematic
   size_t staticsBelowBodies_ = 0;  // Static entries with belowBody
   SlotList<Collider, &Collider::worldSlot_> colliders_;
-  ObjectRecords records_;  // the registered colliders and bodies of each object
+  ObjectRecords records_;  // the registered colliders and body of each object with a body
   SlotList<Collider, &Collider::fieldCheckSlot_> fieldChecks_;  // colliders whose fields were written
   SlotList<Collider, &Collider::untrackedSlot_> untracked_;     // colliders whose fields are compared every step
   std::vector<JointRecord> joints_;
