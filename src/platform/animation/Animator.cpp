@@ -288,11 +288,11 @@ void Animator::WritePose() {
     Transform* bone = bones[i];
     if (!bone) continue;
     const Vector3 position = restPositions_[i] + poses.pose.offsets[i];
-    const Quaternion rotation = restRotations_[i] * poses.pose.rotations[i];
-    // A bone that has this local pose already (the setter keeps rotations normalised) is
-    // left alone, and so are the cached world poses of its subtree.
-    if (SameBits(position, bone->localPosition()) && SameBits(rotation.Normalized(), bone->localRotation())) continue;
-    bone->SetLocalPositionAndRotation(position, rotation);
+    // Normalised once, as the setter would store it: a bone that has this local pose
+    // already is left alone, and so are the cached world poses of its subtree.
+    const Quaternion rotation = (restRotations_[i] * poses.pose.rotations[i]).Normalized();
+    if (SameBits(position, bone->localPosition()) && SameBits(rotation, bone->localRotation())) continue;
+    bone->SetLocalPositionAndNormalizedRotation(position, rotation);
   }
 }
 

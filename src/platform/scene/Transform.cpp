@@ -1,6 +1,7 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -8,7 +9,38 @@
 namespace sky {
 namespace {
 uint64_t g_changeCounter = 0;
+
+// Four floats in one register (SSE on x86, NEON on ARM), for the recompute below.
+typedef float Lanes __attribute__((vector_size(16)));
+Lanes Load(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof(v));
+  return v;
 }
+void Store(float* p, Lanes v) { std::memcpy(p, &v, sizeof(v)); }
+
+// parent * TRS(t, r, s) for an affine parent and a unit r: the same operations, in the same
+// order, as Matrix4::TRSOfUnitRotation followed by MultiplyAffine (so the same bits), four
+// rows at a time and without the two matrices in between.
+void ComposeAffine(const Matrix4& parent, const Vector3& t, const Quaternion& r, const Vector3& s, Matrix4& out) {
+  const float xx = r.x * r.x, yy = r.y * r.y, zz = r.z * r.z;
+  const float xy = r.x * r.y, xz = r.x * r.z, yz = r.y * r.z;
+  const float wx = r.w * r.x, wy = r.w * r.y, wz = r.w * r.z;
+  // The local matrix's columns (rotation times scale), one row entry each.
+  const float local[3][3] = {{(1 - 2 * (yy + zz)) * s.x, (2 * (xy + wz)) * s.x, (2 * (xz - wy)) * s.x},
+                             {(2 * (xy - wz)) * s.y, (1 - 2 * (xx + zz)) * s.y, (2 * (yz + wx)) * s.y},
+                             {(2 * (xz + wy)) * s.z, (2 * (yz - wx)) * s.z, (1 - 2 * (xx + yy)) * s.z}};
+  const Lanes c0 = Load(parent.m), c1 = Load(parent.m + 4), c2 = Load(parent.m + 8), c3 = Load(parent.m + 12);
+  for (int c = 0; c < 3; ++c) {
+    Lanes column = c0 * local[c][0] + c1 * local[c][1] + c2 * local[c][2];
+    column[3] = 0.0f;
+    Store(out.m + c * 4, column);
+  }
+  Lanes translation = c0 * t.x + c1 * t.y + c2 * t.z + c3;
+  translation[3] = 1.0f;
+  Store(out.m + 12, translation);
+}
+}  // namespace
 
 int Transform::childCount() const { return static_cast<int>(owner_.children_.size()); }
 Transform* Transform::GetChild(int index) const {
@@ -68,10 +100,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   AddWatchedToAncestors(-watched);
   std::unique_ptr<SceneObject> self = std::move(*it);
   oldSiblings.erase(it);
+  Unlink();
   SceneObject* newOwner = newParent ? &newParent->owner_ : nullptr;
   auto& newSiblings = newOwner ? newOwner->children_ : scene.roots_;
   owner_.parent_ = newOwner;
   parent_ = newParent;
+  if (newParent) LinkUnder(*newParent);
   newSiblings.push_back(std::move(self));
   AddWatchedToAncestors(watched);
   Reroot(newParent ? newParent->top_ : this);
@@ -108,6 +142,11 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
   localRotation_ = q.Normalized();
   Touch();
 }
+void Transform::SetLocalPositionAndNormalizedRotation(const Vector3& p, const Quaternion& normalized) {
+  localPosition_ = p;
+  localRotation_ = normalized;
+  Touch();
+}
 void Transform::SetLocalScale(const Vector3& s) {
   localScale_ = s;
   Touch();
@@ -116,12 +155,12 @@ void Transform::SetLocalScale(const Vector3& s) {
 // The local rotation is kept normalised by every setter, and every world matrix is affine.
 void Transform::Recompute() const {
   const Transform* p = parent();
-  const Matrix4 local = Matrix4::TRSOfUnitRotation(localPosition_, localRotation_, localScale_);
   if (!p) {
-    world_ = {local, localPosition_, localRotation_, localScale_, stamp_};
+    world_ = {Matrix4::TRSOfUnitRotation(localPosition_, localRotation_, localScale_), localPosition_,
+              localRotation_, localScale_, stamp_};
   } else {
     const WorldPose& up = p->World();
-    world_.matrix = up.matrix.MultiplyAffine(local);
+    ComposeAffine(up.matrix, localPosition_, localRotation_, localScale_, world_.matrix);
     world_.position = world_.matrix.Translation();  // the parent's matrix applied to the local position
     world_.rotation = (up.rotation * localRotation_).Normalized();
     world_.scale = Vector3::Scale(up.scale, localScale_);
@@ -172,6 +211,8 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
 
 Transform::~Transform() {
   if (movedSlot_ != kNoSlot) owner_.scene().movedTransforms_.Remove(this);
+  // The scene object's children are gone already; its parent is still there.
+  if (parent_) Unlink();
 }
 
 void Transform::Touch() {
@@ -196,11 +237,11 @@ void Transform::MarkSubtreeDirty() {
   dirty_ = true;
   if (watchers_) QueueMoved();
   uint32_t unmarked = cleanChildren_;
+  if (unmarked == 0) return;  // a leaf, or no clean child: the children list is not read
   cleanChildren_ = 0;
   const uint64_t topStamp = top_->stamp_;
-  for (const auto& child : owner_.children_) {
-    if (unmarked == 0) break;
-    Transform& t = child->transform_;
+  for (Transform* child = firstChild_; child && unmarked > 0; child = child->nextSibling_) {
+    Transform& t = *child;
     if (t.dirty_) continue;
     --unmarked;
     if (t.topSeen_ != topStamp) {
@@ -236,6 +277,21 @@ void Transform::AddWatchedToAncestors(int delta) {
 void Transform::AttachUnder(Transform& parent) {
   parent_ = &parent;
   top_ = parent.top_;
+  LinkUnder(parent);
+}
+
+void Transform::LinkUnder(Transform& parent) {
+  previousSibling_ = nullptr;
+  nextSibling_ = parent.firstChild_;
+  if (nextSibling_) nextSibling_->previousSibling_ = this;
+  parent.firstChild_ = this;
+}
+
+void Transform::Unlink() {
+  if (previousSibling_) previousSibling_->nextSibling_ = nextSibling_;
+  else if (parent_ && parent_->firstChild_ == this) parent_->firstChild_ = nextSibling_;
+  if (nextSibling_) nextSibling_->previousSibling_ = previousSibling_;
+  nextSibling_ = previousSibling_ = nullptr;
 }
 
 void Transform::Reroot(const Transform* top) {

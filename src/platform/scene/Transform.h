@@ -42,6 +42,9 @@ class Transform {
   void SetLocalScale(const Vector3& s);
   // Both at once: one change instead of two (what an animated bone gets every frame).
   void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+  // The same with a rotation that is q.Normalized() already (the animator has it at hand
+  // from comparing it with the stored one), stored as it is instead of normalised again.
+  void SetLocalPositionAndNormalizedRotation(const Vector3& p, const Quaternion& normalized);
   Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -106,6 +109,8 @@ class Transform {
   void AddWatchedToAncestors(int delta);
   void Reroot(const Transform* top);  // a subtree that changed hierarchies: stale, with its new top
   void AttachUnder(Transform& parent);  // of a new object made below `parent`
+  void LinkUnder(Transform& parent);  // into the parent's list of children
+  void Unlink();                      // out of it
 
   SceneObject& owner_;
   // The parent object's transform, kept here so that a recompute reads nothing of the
@@ -121,6 +126,11 @@ class Transform {
   // What a clean read looks at ends the transform: the world pose's stamp, the top's
   // stamp it was computed with, the top and the mark.
   mutable WorldPose world_;
+  // The children again, as a list of their transforms in no particular order (the scene
+  // object keeps the order), so that a mark walks transforms and nothing else.
+  Transform* firstChild_ = nullptr;
+  Transform* nextSibling_ = nullptr;
+  Transform* previousSibling_ = nullptr;
   // The top of this transform's hierarchy (itself for a top one), and the top's stamp_
   // when the world pose was last computed.
   mutable uint64_t topSeen_ = 0;

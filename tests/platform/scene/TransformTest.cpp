@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "EngineFixture.h"
@@ -218,6 +219,83 @@ TEST_P(RandomHierarchyTest, AChangeReachesTheStampsAndTheQueueOfExactlyItsSubtre
     }
   }
   for (SceneObject* o : objects) ExpectMatchesChain(o->transform(), "at the end");
+}
+
+// The same forests with objects destroyed among the changes (a destroyed object takes its
+// subtree): marks still reach every remaining descendant of a changed transform, and
+// reparenting across what is left keeps every read equal to the uncached chain.
+TEST_P(RandomHierarchyTest, DestroyingObjectsLeavesTheRestMarkedRight) {
+  const RandomCase& rc = GetParam();
+  test::EngineFixture world;
+  std::mt19937 rng(rc.seed + 3000);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  auto vec = [&](float lo, float hi) { return Vector3(uniform(lo, hi), uniform(lo, hi), uniform(lo, hi)); };
+
+  std::vector<Handle<SceneObject>> objects;
+  for (int i = 0; i < rc.objects * 2; ++i) {
+    SceneObject* parent = objects.empty() || pick(4) == 0 ? nullptr : objects[pick(objects.size())].get();
+    objects.emplace_back(world.Create(ObjectName(i), parent));
+    objects.back()->transform().SetLocalPositionAndRotation(vec(-3, 3), Quaternion::Euler(vec(-180, 180)));
+  }
+  auto live = [&] {
+    std::vector<SceneObject*> out;
+    for (const auto& h : objects)
+      if (h) out.push_back(h.get());
+    return out;
+  };
+  for (int change = 0; change < rc.changes; ++change) {
+    const std::string context = "change " + std::to_string(change);
+    std::vector<SceneObject*> left = live();
+    if (left.size() < 2) break;
+    for (int reads = 0; reads < 3; ++reads) (void)left[pick(left.size())]->transform().position();
+    SceneObject* o = left[pick(left.size())];
+    switch (pick(4)) {
+      case 0:
+        world.scene().Destroy(o);
+        world.Frames(1);
+        break;
+      case 1: o->transform().SetParent(pick(3) == 0 ? nullptr : &left[pick(left.size())]->transform(), pick(2) == 0); break;
+      default: o->transform().SetLocalPosition(vec(-3, 3)); break;
+    }
+    left = live();
+    for (int reads = 0; reads < 3 && !left.empty(); ++reads) ExpectMatchesChain(left[pick(left.size())]->transform(), context);
+  }
+  for (SceneObject* o : live()) ExpectMatchesChain(o->transform(), "at the end");
+}
+
+// A cached world matrix is the parent's times the local one, composed as Matrix4 does it,
+// to the bit: what other code computes from the same poses agrees exactly.
+TEST(TransformTest, AWorldMatrixIsTheParentsTimesTheLocalOneToTheBit) {
+  struct Case {
+    const char* what;
+    Vector3 parentPosition, parentEuler, parentScale;
+    Vector3 position, euler, scale;
+  };
+  const Case cases[] = {
+      {"identity under identity", {}, {}, {1, 1, 1}, {}, {}, {1, 1, 1}},
+      {"moved and turned", {1, 2, 3}, {10, 20, 30}, {1, 1, 1}, {-0.5f, 0.25f, 4}, {-40, 95, 170}, {1, 1, 1}},
+      {"scaled unevenly on both", {0, -3, 7}, {0, 90, 0}, {2, 0.5f, 1.5f}, {1, 1, 1}, {33, -12, 5}, {0.3f, 3, 1.1f}},
+      {"mirrored parent", {5, 0, 0}, {0, 45, 0}, {-1, 1, 1}, {0, 1, 0}, {0, 0, 60}, {1, 2, 1}},
+      {"tiny and huge", {1e4f, 0, -1e4f}, {89, 0, 0}, {1e-3f, 1e-3f, 1e-3f}, {1e3f, 2, 3}, {0, 179, 0}, {1e3f, 1, 1}},
+  };
+  test::EngineFixture world;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* parent = world.Create("parent");
+    SceneObject* child = world.Create("child", parent);
+    parent->transform().SetLocalPositionAndRotation(c.parentPosition, Quaternion::Euler(c.parentEuler));
+    parent->transform().SetLocalScale(c.parentScale);
+    child->transform().SetLocalPositionAndRotation(c.position, Quaternion::Euler(c.euler));
+    child->transform().SetLocalScale(c.scale);
+    const Transform& t = child->transform();
+    const Matrix4 expected = parent->transform().localToWorldMatrix().MultiplyAffine(
+        Matrix4::TRSOfUnitRotation(t.localPosition(), t.localRotation(), t.localScale()));
+    const Matrix4 cached = t.localToWorldMatrix();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(std::memcmp(&cached.m[i], &expected.m[i], sizeof(float)), 0) << "entry " << i;
+    EXPECT_EQ(t.position(), expected.Translation());
+    world.scene().Destroy(parent);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forests, RandomHierarchyTest,
