@@ -485,26 +485,34 @@ void PhysicsWorld::CheckColliderFields(Collider& c) {
 void PhysicsWorld::CheckColliderMove(Collider& c) {
   PhysicsEntry* e = c.entry_;
   const uint64_t stamp = c.transform().changeStamp();
-  const bool onBodyObject = e->isBody() && &c.gameObject() == e->object;
-  if (stamp != c.stamp_ && !(onBodyObject && stamp == e->stamp)) {
-    c.stamp_ = stamp;
-    const Rigidbody* placedWith = e->isBody() || e->isTrigger() ? e->body : nullptr;
-    if (e->kind == Kind::Static && !c.canMove()) {
-      SetBelowBody(*e, OwnerBodyOf(c) != nullptr);  // moved under a body, or out from under one: it stays static
-    } else if (!StillOwnedBy(c, placedWith)) {
-      Unplace(c);  // moved under another body, or out from under its own
-      Place(c);
-      return;
-    }
-    // A written-back body changes every descendant's stamp; only a collider that really moved
-    // within its body (or was scaled) needs the body's shape built again.
-    const Vector3 scale = AbsScale(c.transform().lossyScale());
-    const ColliderPose inBody = PoseInBody(c, e->isBody() ? e->body : nullptr);
-    if (!(scale == c.builtScale_) || !(inBody == c.builtInBody_)) {
-      c.builtScale_ = scale;
-      c.builtInBody_ = inBody;
-      MarkShapeDirty(*e);
-    }
+  if (stamp == c.stamp_) return;
+  if (e->isBody() && &c.gameObject() == e->object && stamp == e->stamp) {
+    // The body's own pose, pushed already: the collider moved with it and stays its own, but
+    // the object may have been scaled.
+    CheckColliderShape(c, *e);
+    return;
+  }
+  c.stamp_ = stamp;
+  const Rigidbody* placedWith = e->isBody() || e->isTrigger() ? e->body : nullptr;
+  if (e->kind == Kind::Static && !c.canMove()) {
+    SetBelowBody(*e, OwnerBodyOf(c) != nullptr);  // moved under a body, or out from under one: it stays static
+  } else if (!StillOwnedBy(c, placedWith)) {
+    Unplace(c);  // moved under another body, or out from under its own
+    Place(c);
+    return;
+  }
+  CheckColliderShape(c, *e);
+}
+
+// A written-back body changes every descendant's stamp; only a collider that really moved
+// within its body (or was scaled) needs the body's shape built again.
+void PhysicsWorld::CheckColliderShape(Collider& c, PhysicsEntry& e) {
+  const Vector3 scale = AbsScale(c.transform().lossyScale());
+  const ColliderPose inBody = PoseInBody(c, e.isBody() ? e.body : nullptr);
+  if (!(scale == c.builtScale_) || !(inBody == c.builtInBody_)) {
+    c.builtScale_ = scale;
+    c.builtInBody_ = inBody;
+    MarkShapeDirty(e);
   }
 }
 

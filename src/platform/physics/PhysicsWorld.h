@@ -120,6 +120,7 @@ class PhysicsWorld : public SceneSystem {
   void SyncScene();
   void CheckColliderFields(Collider& c);
   void CheckColliderMove(Collider& c);
+  void CheckColliderShape(Collider& c, PhysicsEntry& e);
   void SyncMovedObject(SceneObject& object, bool dynamicToo);
   void MarkShapeDirty(PhysicsEntry& e);
   void Rebuild(PhysicsEntry& e);  // BuildShape, then Enter

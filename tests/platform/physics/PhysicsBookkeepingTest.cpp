@@ -208,6 +208,14 @@ const Case kCases[] = {
        Named(f, "A")->transform().SetPositionAndRotation({2, 6, 0}, Quaternion::Euler(0, 90, 0));
      },
      {{"A", "A"}, {"T", "A"}}},
+    {"a body's own object scaled by code: its sphere and the collider below grow with it",
+     [](PhysicsFixture& f) { Child(f, "C", FlyingBody(f, "A", {0, 5, 0}), {0, 1, 0}); },
+     [](PhysicsFixture& f) { Named(f, "A")->transform().SetLocalScale({2, 2, 2}); },
+     {{"A", "A"}, {"C", "A"}}},
+    {"a collider's own object scaled below its body",
+     [](PhysicsFixture& f) { Child(f, "C", FlyingBody(f, "A", {0, 5, 0}), {0, 1, 0}); },
+     [](PhysicsFixture& f) { Named(f, "C")->transform().SetLocalScale({2, 2, 2}); },
+     {{"A", "A"}, {"C", "A"}}},
 };
 
 // Every enabled collider of the scene is hit where its surface is, on every side, by short
@@ -232,7 +240,8 @@ void ExpectFoundWhereTheyAre(PhysicsFixture& f) {
     const Vector3 axes[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (const Vector3& axis : axes) {
       RaycastHit hit;
-      const Vector3 surface = at + axis * sphere->radius;
+      const Vector3 scale = c->transform().lossyScale();  // the scenes scale evenly
+      const Vector3 surface = at + axis * (sphere->radius * std::abs(scale.x));
       const bool hits = Physics::Raycast(surface + axis * 0.1f, -axis, hit, 0.2f, Layers::DefaultRaycastMask(), true) && hit.collider == c &&
                         (hit.point - surface).Magnitude() < kInside;
       EXPECT_TRUE(hits) << c->gameObject().name() << " at " << surface.x << ", " << surface.y << ", " << surface.z;
