@@ -269,8 +269,9 @@ void Renderer::ClaimPieces(SkinnedMeshRenderer& group, uint64_t version) {
 
 void Renderer::AppendPieces(const SceneObject& object, std::vector<MeshRenderer*>& out) {
   if (!object.activeInHierarchy()) return;
+  const uint32_t query = ComponentKind::QueryOf<MeshRenderer>();
   for (const auto& c : object.components())
-    if (auto* piece = dynamic_cast<MeshRenderer*>(c.get())) out.push_back(piece);
+    if (auto* piece = c->As<MeshRenderer>(query)) out.push_back(piece);
   for (const auto& child : object.children()) AppendPieces(*child, out);
 }
 

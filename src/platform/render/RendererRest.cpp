@@ -88,9 +88,10 @@ void Renderer::RefitCell(RestCell& cell) {
 // A resting mesh whose object, or an ancestor, has been moved goes back to the moving
 // ones (a watch also reports its start, and a layer change: those leave the pose alone).
 void Renderer::WakeMoved() {
-  scene().TakeFrameMoved([this](SceneObject& o) {
+  const uint32_t query = ComponentKind::QueryOf<MeshRenderer>();
+  scene().TakeFrameMoved([this, query](SceneObject& o) {
     for (const auto& c : o.components()) {
-      auto* r = dynamic_cast<MeshRenderer*>(c.get());
+      auto* r = c->As<MeshRenderer>(query);
       if (!r || r->restCell_ < 0 || r->renderer_ != this) continue;
       const RestingMesh& m = restCells_[static_cast<size_t>(r->restCell_)].meshes[r->restSlot_];
       if (m.transform->changeStamp() != m.stamp) Wake(r);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/scene/ComponentKind.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/OperationArg.h"
 #include "platform/scene/Routine.h"
@@ -45,6 +46,12 @@ class Component : public Object {
 
   template <class T>
   T* GetComponent() const;
+
+  // This component as a T, or none: what dynamic_cast<T*> gives, answered from its kind's
+  // table once the pair has been seen (query: ComponentKind::QueryOf<T>()).
+  template <class T>
+  T* As(uint32_t query);
+  void SetKind(ComponentKind& kind) { kind_ = &kind; }  // at creation, before it is attached
 
   // Named operations: delayed and repeating calls run on scaled time and end with the
   // component. A repeating call whose first delay is 0 runs at once.
@@ -96,6 +103,7 @@ class Component : public Object {
   friend class Scene;
   void RefreshLive();  // after enabled_, owner_ or the owner's activity changed
   SceneObject* owner_ = nullptr;
+  ComponentKind* kind_ = nullptr;  // of its concrete type; none: every lookup casts
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
@@ -115,6 +123,24 @@ constexpr uint8_t Component::CallbacksOf() {
          (std::is_same_v<decltype(&T::OnStep), Plain> ? 0 : B::kStep) |
          (std::is_same_v<decltype(&T::OnFrame), Plain> ? 0 : B::kFrame) |
          (std::is_same_v<decltype(&T::OnLateFrame), Plain> ? 0 : B::kLateFrame);
+}
+
+template <class T>
+T* Component::As(uint32_t query) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return this;
+  } else {
+    const ComponentKind::Answer answer = kind_ ? kind_->Get(query) : ComponentKind::Answer::kUnknown;
+    if (answer == ComponentKind::Answer::kIsNot) return nullptr;
+    // A T that is a plain base of the concrete type is reached without a cast; one the
+    // concrete type reaches through a virtual base or a second base keeps the cast.
+    if constexpr (requires(Component* c) { static_cast<T*>(c); }) {
+      if (answer == ComponentKind::Answer::kIs) return static_cast<T*>(this);
+    }
+    T* t = dynamic_cast<T*>(this);
+    if (kind_) kind_->Set(query, t != nullptr);
+    return t;
+  }
 }
 
 }  // namespace sky

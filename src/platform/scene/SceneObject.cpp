@@ -71,7 +71,9 @@ Component* SceneObject::AddComponentByType(std::string_view typeName) {
     Log::Error("unknown component type '{}' (object '{}')", typeName, Path());
     return nullptr;
   }
-  return AttachComponent(info->create());
+  std::unique_ptr<Component> component = info->create();
+  component->SetKind(ComponentKind::For(info->type));
+  return AttachComponent(std::move(component));
 }
 
 Component* SceneObject::GetComponentByTypeName(std::string_view typeName) const {

@@ -93,21 +93,24 @@ template <class T, class... Args>
 T* SceneObject::AddComponent(Args&&... args) {
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   component->SetCallbacks(Component::CallbacksOf<T>());
+  component->SetKind(ComponentKind::Of<T>());
   return static_cast<T*>(AttachComponent(std::move(component)));
 }
 
 template <class T>
 T* SceneObject::GetComponent() const {
+  const uint32_t query = ComponentKind::QueryOf<T>();
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = c->template As<T>(query)) return t;
   return nullptr;
 }
 
 template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
+  const uint32_t query = ComponentKind::QueryOf<T>();
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = c->template As<T>(query)) out.push_back(t);
   return out;
 }
 
