@@ -34,7 +34,6 @@ constexpr int kFloatsPerUvVertex = 9;    // position, rgba, uv
 constexpr size_t kCullPrefetchAhead = 16;  // mesh renderers
 constexpr int32_t kRestFrames = 30;         // frames a mesh's bounds stay the same before it rests
 constexpr size_t kGroupPrefetchAhead = 4;   // character groups
-constexpr size_t kPiecePrefetchAhead = 4;   // pieces of a group
 
 // Asks for every cache line of a transform (a recompute reads its local pose and writes
 // its world pose, at the two ends of it).
@@ -322,10 +321,13 @@ void Renderer::RebuildBounds(SkinnedMeshRenderer& g) {
   const Transform& root = g.gameObject().transform();
   const std::vector<const Transform*>& poses = g.piecePoses_;
   const size_t count = poses.size();
-  for (size_t k = 0; k < std::min(count, kPiecePrefetchAhead); ++k) PrefetchPose(*poses[k]);
+  // The pieces' poses and their bones' are asked for all at once: a recompute walks from a
+  // piece up through its stale bones, one waiting on the next.
+  for (const Transform* pose : poses) PrefetchPose(*pose);
+  for (const Transform* pose : poses)
+    if (const Transform* bone = pose->parent()) PrefetchPose(*bone);
   Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
   for (size_t k = 0; k < count; ++k) {
-    if (k + kPiecePrefetchAhead < count) PrefetchPose(*poses[k + kPiecePrefetchAhead]);
     const Transform& pose = *poses[k];
     const Vector3 c = pose.position();
     const float r = MaxScale(pose.localToWorldMatrix());

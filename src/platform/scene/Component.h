@@ -50,7 +50,12 @@ class Component : public Object {
   // This component as a T, or none: what dynamic_cast<T*> gives, answered from its kind's
   // table once the pair has been seen (query: ComponentKind::QueryOf<T>()).
   template <class T>
-  T* As(uint32_t query);
+  T* As(uint32_t query) { return Cast<T>(this, kind_, query); }
+  // The same for a component whose kind the caller holds: c is read only when the kind
+  // does not rule it out.
+  template <class T>
+  static T* Cast(Component* c, ComponentKind* kind, uint32_t query);
+  ComponentKind* kind() const { return kind_; }
   void SetKind(ComponentKind& kind) { kind_ = &kind; }  // at creation, before it is attached
 
   // Named operations: delayed and repeating calls run on scaled time and end with the
@@ -126,19 +131,19 @@ constexpr uint8_t Component::CallbacksOf() {
 }
 
 template <class T>
-T* Component::As(uint32_t query) {
+T* Component::Cast(Component* c, ComponentKind* kind, uint32_t query) {
   if constexpr (std::is_same_v<T, Component>) {
-    return this;
+    return c;
   } else {
-    const ComponentKind::Answer answer = kind_ ? kind_->Get(query) : ComponentKind::Answer::kUnknown;
+    const ComponentKind::Answer answer = kind ? kind->Get(query) : ComponentKind::Answer::kUnknown;
     if (answer == ComponentKind::Answer::kIsNot) return nullptr;
     // A T that is a plain base of the concrete type is reached without a cast; one the
     // concrete type reaches through a virtual base or a second base keeps the cast.
-    if constexpr (requires(Component* c) { static_cast<T*>(c); }) {
-      if (answer == ComponentKind::Answer::kIs) return static_cast<T*>(this);
+    if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+      if (answer == ComponentKind::Answer::kIs) return static_cast<T*>(c);
     }
-    T* t = dynamic_cast<T*>(this);
-    if (kind_) kind_->Set(query, t != nullptr);
+    T* t = dynamic_cast<T*>(c);
+    if (kind) kind->Set(query, t != nullptr);
     return t;
   }
 }

@@ -71,6 +71,7 @@ class SceneObject final : public Object {
   friend class Transform;
   friend class Component;
   Component* AttachComponent(std::unique_ptr<Component> component);
+  void RemoveComponent(const Component& component);  // frees it
   void RefreshActiveInHierarchy(bool parentActive);
   void ForEachInSubtree(const auto& fn);
 
@@ -84,6 +85,9 @@ class SceneObject final : public Object {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // Each component's kind, at the same index (kept so by AttachComponent and
+  // RemoveComponent): a lookup by type reads these, not the components scattered in the heap.
+  std::vector<ComponentKind*> componentKinds_;
   uint32_t frameWatchers_ = 0;       // Scene::WatchForFrame count
   size_t frameMovedSlot_ = kNoSlot;  // its place in the scene's list for TakeFrameMoved
   Transform transform_{*this};
@@ -100,8 +104,8 @@ T* SceneObject::AddComponent(Args&&... args) {
 template <class T>
 T* SceneObject::GetComponent() const {
   const uint32_t query = ComponentKind::QueryOf<T>();
-  for (const auto& c : components_)
-    if (T* t = c->template As<T>(query)) return t;
+  for (size_t i = 0; i < componentKinds_.size(); ++i)
+    if (T* t = Component::Cast<T>(components_[i].get(), componentKinds_[i], query)) return t;
   return nullptr;
 }
 
@@ -109,8 +113,8 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
   const uint32_t query = ComponentKind::QueryOf<T>();
-  for (const auto& c : components_)
-    if (T* t = c->template As<T>(query)) out.push_back(t);
+  for (size_t i = 0; i < componentKinds_.size(); ++i)
+    if (T* t = Component::Cast<T>(components_[i].get(), componentKinds_[i], query)) out.push_back(t);
   return out;
 }
 
