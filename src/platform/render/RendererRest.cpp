@@ -16,7 +16,7 @@ constexpr float kRestCellSize = 48;       // m, along x and z
 constexpr float kCellMaxIndex = 1 << 20;  // cells either way from the origin; farther ones share the edge cell
 constexpr float kBoxPad = 0.01f;          // m, plus a little per metre from the origin: the box test
 constexpr float kBoxPadPerMetre = 1e-5f;  // never culls what the sphere test of its meshes would keep
-constexpr size_t kRestPrefetchAhead = 8;  // resting meshes
+constexpr size_t kRestPrefetchAhead = 4;  // resting meshes
 
 int32_t CellIndex(float metres) {
   const float i = std::floor(metres / kRestCellSize);
@@ -121,26 +121,25 @@ void Renderer::CollectResting(RenderDevice& device, const View& view, RenderStat
       stats.meshesCulled += static_cast<int>(cell.meshes.size());
       continue;
     }
-    // The spheres first, then the entries and renderers of the ones in view, each asked
-    // for a few places ahead (the fields a draw reads: enabled, shape, material).
+    // The spheres first (asking for the entries of the ones in view), then the renderers
+    // of the ones in view, each asked for a few places ahead (the fields a draw reads:
+    // enabled, shape, material).
     inView_.clear();
     const uint32_t held = static_cast<uint32_t>(cell.spheres.size());
-    if (inside) {
-      for (uint32_t i = 0; i < held; ++i) inView_.push_back(i);
-    } else {
-      for (uint32_t i = 0; i < held; ++i) {
-        const RestSphere& m = cell.spheres[i];
-        if (view.frustum.Sees(m.centre, m.radius)) inView_.push_back(i);
-        else ++stats.meshesCulled;
+    for (uint32_t i = 0; i < held; ++i) {
+      const RestSphere& m = cell.spheres[i];
+      if (!inside && !view.frustum.Sees(m.centre, m.radius)) {
+        ++stats.meshesCulled;
+        continue;
       }
+      inView_.push_back(i);
+      __builtin_prefetch(&cell.meshes[i]);  // its entry is read below, its renderer after
+      __builtin_prefetch(reinterpret_cast<const char*>(&cell.meshes[i] + 1) - 1);
     }
     const size_t count = inView_.size();
     for (size_t i = 0; i < count; ++i) {
       if (i + kRestPrefetchAhead < count) {
-        const RestingMesh& next = cell.meshes[inView_[i + kRestPrefetchAhead]];
-        __builtin_prefetch(&next);
-        __builtin_prefetch(reinterpret_cast<const char*>(&next + 1) - 1);
-        const char* ahead = reinterpret_cast<const char*>(next.renderer);
+        const char* ahead = reinterpret_cast<const char*>(cell.meshes[inView_[i + kRestPrefetchAhead]].renderer);
         __builtin_prefetch(ahead);
         __builtin_prefetch(ahead + 64);
         __builtin_prefetch(ahead + 127);
