@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Flag, OffscreenTest,
 // the piece in view is drawn, whichever of its pieces it is.
 struct EdgeCase {
   const char* what;
-  float x;         // m, the character's place across the view (about 3.8 m wide each side at 5 m)
+  float x;         // m, the character's place across the view (about 3.85 m wide each side at 5 m)
   bool hipsShown;  // the hips' piece in view (else the arm's, 8 m to its right)
 };
 
@@ -84,6 +84,7 @@ TEST_P(EdgeOfViewTest, ThePieceInViewIsDrawn) {
   SceneObject* arm = hips->children().front().get();
   arm->transform().SetLocalPosition({8, 0, 0});
   for (int frame = 0; frame < 3; ++frame) {
+    group->transform().SetPosition({GetParam().x + 0.001f * static_cast<float>(frame), 0, 5});  // moved every frame, as by its animation
     Render();
     EXPECT_TRUE(group->isVisible());
     EXPECT_EQ(window->lastFrameStats().meshesDrawn, 1);
@@ -92,7 +93,9 @@ TEST_P(EdgeOfViewTest, ThePieceInViewIsDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, EdgeOfViewTest,
-                         ::testing::Values(EdgeCase{"HipsInView", 0, true}, EdgeCase{"ArmInView", -8, false}),
+                         ::testing::Values(EdgeCase{"HipsInView", 0, true}, EdgeCase{"ArmInView", -8, false},
+                                           // its centre just past the right edge, its near side in view
+                                           EdgeCase{"HipsPokingIn", 3.95f, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // Pieces added to a character, or taken away, after it was first drawn count as its own:
