@@ -333,14 +333,19 @@ void CityFootRays(benchmark::State& state) {
 BENCHMARK(CityFootRays)->Unit(benchmark::kMicrosecond);
 
 // The same rays while the crowd walks, each with a trigger probe on a child ahead of it:
-// a physics step (untimed) before each frame's rays, the bodies turning slowly.
-void CityFootRaysWalking(benchmark::State& state) {
+// a physics step (untimed) before each frame's rays, the bodies turning slowly. The
+// evicted variant also walks 32 MB between the step and the rays (untimed), as the rest
+// of a gameplay frame does to the caches: what the rays cost in the game, cold.
+constexpr size_t kEvictBytes = 32u << 20;
+
+void WalkAndCast(benchmark::State& state, bool evict) {
   sky::Layers::ResetToDefaults();
   sky::Engine engine;
   BuildStreets(engine, true);
   sky::Scene& scene = engine.scene();
   std::vector<sky::Rigidbody*> bodies;
   for (sky::Rigidbody* b : scene.FindComponents<sky::Rigidbody>()) bodies.push_back(b);
+  std::vector<char> evicted(evict ? kEvictBytes : 0);
   int64_t hits = 0, rays = 0;
   float phase = 0;
   sky::RaycastHit hit;
@@ -352,6 +357,7 @@ void CityFootRaysWalking(benchmark::State& state) {
       bodies[i]->velocity = Vector3(std::sin(heading), 0, std::cos(heading)) * 1.4f + Vector3(0, bodies[i]->velocity.y, 0);
     }
     scene.System<sky::PhysicsWorld>().PhysicsStep(kDt);
+    for (size_t i = 0; i < evicted.size(); i += 64) evicted[i] = static_cast<char>(evicted[i] + 1);
     state.ResumeTiming();
     for (sky::Rigidbody* b : bodies) {
       const Vector3 at = b->transform().position();
@@ -361,10 +367,16 @@ void CityFootRaysWalking(benchmark::State& state) {
       }
     }
   }
+  benchmark::DoNotOptimize(evicted.data());
   state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(rays);
   state.counters["ns/ray"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void CityFootRaysWalking(benchmark::State& state) { WalkAndCast(state, false); }
 BENCHMARK(CityFootRaysWalking)->Unit(benchmark::kMicrosecond);
+
+void CityFootRaysWalkingEvicted(benchmark::State& state) { WalkAndCast(state, true); }
+BENCHMARK(CityFootRaysWalkingEvicted)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/physics/LookaheadBroadphase.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+
 #include <algorithm>
 
 namespace sky {
@@ -32,8 +34,45 @@ struct PairAdder : btDbvt::ICollide {
 
 }  // namespace
 
-void LookaheadBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher*) {
+void LookaheadBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher*) {
+  if (Fit(proxy, aabbMin, aabbMax) && !m_deferedcollide) AddPairsFromTrees(proxy);
+}
+
+void LookaheadBroadphase::AddPairsFromTrees(btBroadphaseProxy* absProxy) {
   auto* proxy = static_cast<btDbvtProxy*>(absProxy);
+  PairAdder adder(this);
+  m_sets[FIXED_SET].collideTTpersistentStack(m_sets[FIXED_SET].m_root, proxy->leaf, adder);
+  m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, adder);
+}
+
+void LookaheadBroadphase::AddPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+  m_paircache->addOverlappingPair(a, b);
+  ++m_newpairs;
+}
+
+namespace {
+
+// A world updates its moving objects in the same order every step, and the stage list
+// holds them in the order of the last step: what follows a proxy there is most likely the
+// next to be updated. Its leaf and object, and the proxy after it, are fetched ahead, so
+// that their cache misses overlap this update's work instead of following it.
+void FetchNextInLine(const btDbvtProxy& proxy) {
+  const btDbvtProxy* next = proxy.links[0];
+  if (!next) return;
+  __builtin_prefetch(next->leaf);
+  const char* object = static_cast<const char*>(next->m_clientObject);
+  for (size_t at = 0; object && at < sizeof(btCollisionObject); at += 64) __builtin_prefetch(object + at);
+  if (const btDbvtProxy* after = next->links[0]) {
+    __builtin_prefetch(after);
+    __builtin_prefetch(reinterpret_cast<const char*>(after) + sizeof(btDbvtProxy) - 1);
+  }
+}
+
+}  // namespace
+
+bool LookaheadBroadphase::Fit(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax) {
+  auto* proxy = static_cast<btDbvtProxy*>(absProxy);
+  FetchNextInLine(*proxy);
   btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
   bool refitted = false;
   if (proxy->stage == STAGECOUNT) {
@@ -62,12 +101,9 @@ void LookaheadBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& 
   proxy->m_aabbMax = aabbMax;
   proxy->stage = m_stageCurrent;
   ListAppend(proxy, m_stageRoots[m_stageCurrent]);
-  if (!refitted) return;
+  if (!refitted) return false;
   m_needcleanup = true;
-  if (m_deferedcollide) return;
-  PairAdder adder(this);
-  m_sets[FIXED_SET].collideTTpersistentStack(m_sets[FIXED_SET].m_root, proxy->leaf, adder);
-  m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, proxy->leaf, adder);
+  return true;
 }
 
 }  // namespace sky

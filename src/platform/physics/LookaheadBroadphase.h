@@ -18,6 +18,15 @@ class LookaheadBroadphase : public btDbvtBroadphase {
   static constexpr btScalar kMaxLookahead = 0.25f;  // m on each axis
 
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
+
+ protected:
+  // setAabb's work but the pairs; true when the proxy's leaf was fitted anew (its volume,
+  // which holds the bounds, changed), false when the bounds stayed within it.
+  bool Fit(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
+  // After a fit: a pair for the proxy and each other whose leaf its leaf overlaps, found by
+  // walking both trees, as Bullet does.
+  void AddPairsFromTrees(btBroadphaseProxy* proxy);
+  void AddPair(btBroadphaseProxy* a, btBroadphaseProxy* b);
 };
 
 }  // namespace sky

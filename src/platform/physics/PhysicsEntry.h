@@ -68,6 +68,9 @@ struct PhysicsEntry {
   bool inWorld = false;
   bool shapeDirty = true;    // rebuild the shape before the next step
   bool touching = false;     // had a solid contact in the last step
+  // Static: a shape that cannot move with a body, below one all the same (its object is
+  // carried by the body, and the entry follows its object after each step).
+  bool belowBody = false;
   int jointCount = 0;        // joints holding this body
   int layer = 0;
   int depth = 0;             // hierarchy depth of the object: parents are written back first

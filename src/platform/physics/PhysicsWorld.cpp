@@ -61,9 +61,9 @@ int DepthOf(const SceneObject& o) {
 bool IsZero(const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
 // What a component is to the physics world, told by its dynamic type and worked out once
-// per type: the step looks at every component of every moved object, and a cast per
-// component was a large share of the step with a crowd.
-enum class Role : uint8_t { None, Collider, Body };
+// per type. Used when an object's record is made, and for an object with more physics
+// components than a record holds.
+using Role = PhysicsRole;
 
 Role RoleOf(const Component& c) {
   struct Known {
@@ -140,6 +140,8 @@ PhysicsEntry& PhysicsWorld::NewEntry(int kind, SceneObject& object, Rigidbody* b
 void PhysicsWorld::DestroyEntry(PhysicsEntry& e) {
   if (e.inWorld) RemoveFromBullet(e);
   if (e.isBody() && e.body) e.body->native_ = nullptr;
+  if (e.isBody() && e.state.kinematic) --kinematicBodies_;
+  SetBelowBody(e, false);
   for (Collider* c : e.colliders)
     if (c->entry_ == &e) c->entry_ = nullptr;
   triggers_.Remove(&e);
@@ -156,6 +158,7 @@ void PhysicsWorld::DestroyEntry(PhysicsEntry& e) {
 void PhysicsWorld::AddBody(Rigidbody& body) {
   if (body.native_) return;
   NewEntry(static_cast<int>(Kind::Body), body.gameObject(), &body);
+  RefreshRecord(body.gameObject());
   // Colliders already simulated below this body now belong to it.
   for (Collider* c : body.gameObject().GetComponentsInChildren<Collider>())
     if (c->entry_ && OwnerBodyOf(*c) == &body) {
@@ -175,6 +178,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (trigger->body == &body) homeless.push_back(trigger->colliders.front());
   for (Collider* c : homeless) Unplace(*c);
   DestroyEntry(*e);
+  RefreshRecord(body.gameObject());
   for (Collider* c : homeless) Place(*c);
 }
 
@@ -182,6 +186,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   if (c.entry_) return;
   colliders_.Add(&c);
   c.world_ = this;
+  RefreshRecord(c.gameObject());
   if (!c.fieldsTracked()) untracked_.Add(&c);
   c.transform().Watch();
   Place(c);
@@ -195,6 +200,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   fieldChecks_.Remove(&c);
   untracked_.Remove(&c);
   c.world_ = nullptr;
+  RefreshRecord(c.gameObject());
   c.transform().Unwatch();
   contacts_.Forget(c);
 }
@@ -271,11 +277,66 @@ void PhysicsWorld::OnObjectDestroyed(SceneObject& object) {
 
 // ---- placement -------------------------------------------------------------------
 
+// Only objects with a body get a record: they are the ones with many other components (a
+// character's renderers, animator and controllers); an object with colliders alone is told
+// by its few components, which the step reads anyway, and the table stays small.
+void PhysicsWorld::RefreshRecord(SceneObject& object) {
+  std::vector<ObjectRecords::Item> items;
+  bool body = false;
+  for (const auto& comp : object.components()) {
+    const Role role = RoleOf(*comp);
+    const bool registered = role == Role::Collider ? static_cast<Collider&>(*comp).world_ == this
+                            : role == Role::Body   ? static_cast<Rigidbody&>(*comp).native_ != nullptr
+                                                   : false;
+    if (registered) items.push_back({comp.get(), role});
+    body = body || (registered && role == Role::Body);
+  }
+  if (!body) items.clear();
+  records_.Set(object, items);
+}
+
+// Calls fn(Component&, Role) for each collider and body of the object that may be
+// registered (the callers check), in its component order. fn may place colliders again,
+// but not register or unregister any.
+template <class Fn>
+void PhysicsWorld::ForEachRegistered(const SceneObject& object, Fn&& fn) const {
+  const ObjectRecords::Record* record = records_.Find(object);
+  if (!record || record->crowded) {
+    const auto& components = object.components();
+    for (size_t i = 0; i < components.size(); ++i)
+      if (const Role role = RoleOf(*components[i]); role != Role::None) fn(*components[i], role);
+    return;
+  }
+  const ObjectRecords::Record copy = *record;  // the table may move while fn runs
+  for (size_t i = 0; i < copy.count; ++i) fn(*copy.components[i], copy.roles[i]);
+}
+
 Rigidbody* PhysicsWorld::OwnerBodyOf(const Collider& c) const {
-  for (const SceneObject* o = &c.gameObject(); o; o = o->parent())
-    for (const auto& comp : o->components())
-      if (RoleOf(*comp) == Role::Body && static_cast<Rigidbody*>(comp.get())->native_) return static_cast<Rigidbody*>(comp.get());
+  for (const SceneObject* o = &c.gameObject(); o; o = o->parent()) {
+    Rigidbody* owner = nullptr;
+    ForEachRegistered(*o, [&](Component& comp, Role role) {
+      if (!owner && role == Role::Body && static_cast<Rigidbody&>(comp).native_) owner = static_cast<Rigidbody*>(&comp);
+    });
+    if (owner) return owner;
+  }
   return nullptr;
+}
+
+// Whether OwnerBodyOf(c) is still the body c was placed with. A body registered on c's
+// object, or on one between it and that body, places c again when it is added, and so does
+// that body when it goes: only a change of hierarchy can change the owner, and then walking
+// up from c no longer reaches the body's object, or passes another body on the way.
+bool PhysicsWorld::StillOwnedBy(const Collider& c, const Rigidbody* placedWith) const {
+  if (!placedWith) return OwnerBodyOf(c) == nullptr;
+  const SceneObject* top = &placedWith->gameObject();
+  const SceneObject* o = &c.gameObject();
+  if (o == top) return true;
+  for (o = o->parent(); o && o != top; o = o->parent()) {
+    bool hasBody = false;
+    ForEachRegistered(*o, [&](Component& comp, Role role) { hasBody |= role == Role::Body && static_cast<Rigidbody&>(comp).native_; });
+    if (hasBody) return OwnerBodyOf(c) == placedWith;
+  }
+  return o ? true : OwnerBodyOf(c) == placedWith;
 }
 
 // The collider's pose in its body's frame, composed from the local transforms between the two
@@ -298,10 +359,12 @@ void PhysicsWorld::Place(Collider& c) {
   c.builtParams_ = c.shapeParams();
   c.stamp_ = c.transform().changeStamp();
   c.builtScale_ = AbsScale(c.transform().lossyScale());
+  bool belowBody = false;
   if (owner && !c.isTrigger && !c.canMove()) {
     ReportBadField(c, "isTrigger", "this shape only works without a physics body; it stays where it is placed instead of moving with '" +
                                        owner->gameObject().Path() + "'");
     owner = nullptr;
+    belowBody = true;
   }
   c.builtInBody_ = PoseInBody(c, c.isTrigger ? nullptr : owner);
   if (owner && !c.isTrigger) {
@@ -314,6 +377,13 @@ void PhysicsWorld::Place(Collider& c) {
   PhysicsEntry& e = NewEntry(static_cast<int>(c.isTrigger ? Kind::Trigger : Kind::Static), c.gameObject(), c.isTrigger ? owner : nullptr);
   e.colliders.push_back(&c);
   c.entry_ = &e;
+  SetBelowBody(e, belowBody);
+}
+
+void PhysicsWorld::SetBelowBody(PhysicsEntry& e, bool below) {
+  if (e.belowBody == below) return;
+  e.belowBody = below;
+  staticsBelowBodies_ += below ? 1 : -1;
 }
 
 void PhysicsWorld::Unplace(Collider& c) {
@@ -377,29 +447,27 @@ void PhysicsWorld::SyncScene() {
 // the step's own overlaps having been found, but a query that asks for triggers: it pushes
 // them first (PushRidingTriggers).
 void PhysicsWorld::SyncMovedObject(SceneObject& object, bool dynamicToo) {
-  const auto& components = object.components();
-  for (size_t i = 0; i < components.size(); ++i) {
+  ForEachRegistered(object, [&](Component& comp, Role role) {
     PhysicsEntry* e = nullptr;
-    const Role role = RoleOf(*components[i]);
     if (role == Role::Collider) {
-      auto& c = static_cast<Collider&>(*components[i]);
-      if (!c.entry_) continue;
+      auto& c = static_cast<Collider&>(comp);
+      if (!c.entry_) return;
       if (dynamicToo) CheckColliderMove(c);
       e = c.entry_ && !c.entry_->isBody() ? c.entry_ : nullptr;
     } else if (role == Role::Body) {
-      e = EntryOfBody(static_cast<Rigidbody&>(*components[i]));
+      e = EntryOfBody(static_cast<Rigidbody&>(comp));
     }
-    if (!e || (!dynamicToo && e->isDynamic())) continue;
+    if (!e || (!dynamicToo && e->isDynamic())) return;
     if (!dynamicToo && e->isTrigger() && e->body) {
       ridingTriggersStale_ = true;
-      continue;
+      return;
     }
     if (e->layer != object.layer()) {
       e->layer = object.layer();
       MarkShapeDirty(*e);  // re-adding refreshes Bullet's pairs under the new layer
     }
     PushPose(*e);
-  }
+  });
 }
 
 void PhysicsWorld::CheckColliderFields(Collider& c) {
@@ -421,7 +489,9 @@ void PhysicsWorld::CheckColliderMove(Collider& c) {
   if (stamp != c.stamp_ && !(onBodyObject && stamp == e->stamp)) {
     c.stamp_ = stamp;
     const Rigidbody* placedWith = e->isBody() || e->isTrigger() ? e->body : nullptr;
-    if (OwnerBodyOf(c) != placedWith && !(e->kind == Kind::Static && !c.canMove())) {
+    if (e->kind == Kind::Static && !c.canMove()) {
+      SetBelowBody(*e, OwnerBodyOf(c) != nullptr);  // moved under a body, or out from under one: it stays static
+    } else if (!StillOwnedBy(c, placedWith)) {
       Unplace(c);  // moved under another body, or out from under its own
       Place(c);
       return;
@@ -543,6 +613,7 @@ void PhysicsWorld::PushMassAndKind(PhysicsEntry& e) {
     mass = PhysicsConstants::kMinMass;
   }
   const bool wasKinematic = e.state.kinematic;
+  if (wasKinematic != b.isKinematic) kinematicBodies_ += b.isKinematic ? 1 : -1;
   e.state.mass = b.mass;
   e.state.kinematic = b.isKinematic;
   native_->world->removeRigidBody(&rb);
@@ -734,16 +805,24 @@ void PhysicsWorld::PushRidingTriggers() {
   ridingTriggersStale_ = false;
   const std::vector<Transform*>& moved = scene().movedTransforms();
   for (size_t i = 0; i < moved.size(); ++i)
-    for (const auto& comp : moved[i]->gameObject().components()) {
-      if (RoleOf(*comp) != Role::Collider) continue;
-      PhysicsEntry* e = static_cast<Collider&>(*comp).entry_;
+    ForEachRegistered(moved[i]->gameObject(), [&](Component& comp, Role role) {
+      if (role != Role::Collider) return;
+      PhysicsEntry* e = static_cast<Collider&>(comp).entry_;
       if (e && e->isTrigger() && e->body) PushPose(*e);
-    }
+    });
 }
 
 void PhysicsWorld::FollowObjects() {
   // What the written-back bodies carried along. The queue stays for the next sync, which
-  // also sees these poses pushed already.
+  // also sees these poses pushed already. It holds the written-back objects and the watched
+  // ones below them only: all that can follow them is a kinematic body, a static shape that
+  // cannot move with a body, and a volume riding a body. Without the first two (a crowd of
+  // characters with their probes), only the volumes are left, and they wait for the next
+  // sync (or a query that sees triggers) anyway.
+  if (kinematicBodies_ == 0 && staticsBelowBodies_ == 0) {
+    ridingTriggersStale_ = ridingTriggersStale_ || !triggers_.empty();
+    return;
+  }
   const std::vector<Transform*>& moved = scene().movedTransforms();
   for (size_t i = 0; i < moved.size(); ++i) SyncMovedObject(moved[i]->gameObject(), false);
 }

@@ -27,6 +27,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsEntry.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/ObjectRecords.h"
 #include "platform/physics/DebugLine.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/scene/Layers.h"
@@ -99,13 +100,20 @@ class PhysicsWorld : public SceneSystem {
     bool rope = false;
   };
 
+  // The colliders and body of an object: from its record if it has one (objects with a body).
+  void RefreshRecord(SceneObject& object);
+  template <class Fn>
+  void ForEachRegistered(const SceneObject& object, Fn&& fn) const;
+
   // Placement of colliders into entries.
   Rigidbody* OwnerBodyOf(const Collider& c) const;
+  bool StillOwnedBy(const Collider& c, const Rigidbody* placedWith) const;
   static ColliderPose PoseInBody(const Collider& c, const Rigidbody* body);
   void Place(Collider& c);
   void Unplace(Collider& c);
   PhysicsEntry& NewEntry(int kind, SceneObject& object, Rigidbody* body);
   void DestroyEntry(PhysicsEntry& e);
+  void SetBelowBody(PhysicsEntry& e, bool below);
   PhysicsEntry* EntryOfBody(const Rigidbody& b) const;
 
   // Step stages.
@@ -145,7 +153,10 @@ class PhysicsWorld : public SceneSystem {
   bool releasedForTeardown_ = false;  // the scene is ending and Bullet's objects were let go at once
   bool shiftBodies_ = true;
   bool ridingTriggersStale_ = false;  // volumes riding bodies moved by the last step, not yet pushed
+  size_t kinematicBodies_ = 0;     // body entries pushed as kinematic
+  size_t staticsBelowBodies_ = 0;  // Static entries with belowBody
   SlotList<Collider, &Collider::worldSlot_> colliders_;
+  ObjectRecords records_;  // the registered colliders and body of each object with a body
   SlotList<Collider, &Collider::fieldCheckSlot_> fieldChecks_;  // colliders whose fields were written
   SlotList<Collider, &Collider::untrackedSlot_> untracked_;     // colliders whose fields are compared every step
   std::vector<JointRecord> joints_;

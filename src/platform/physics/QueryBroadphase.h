@@ -1,10 +1,11 @@
 #pragma once
 // Bullet's Dbvt broadphase (two bounds trees, for pairing and for large queries; moving
 // leaves grown ahead of their motion, see LookaheadBroadphase) with a QueryGrid of the
-// objects' own bounds beside it, kept up to date on every proxy made, moved or destroyed.
-// Ray and box queries that cover a small region are answered from the grid; the others
-// walk the trees as before. Both find every object whose bounds the query meets, so the
-// answers are the same.
+// objects beside it, kept up to date on every proxy made, destroyed or fitted into a new
+// leaf (the grid keeps each object's leaf volume, so steady motion within the leaf costs
+// it nothing). Ray and box queries that cover a small region are answered from the grid;
+// the others walk the trees as before. Both find every object whose bounds the query
+// meets, so the answers are the same.
 #include "platform/physics/LookaheadBroadphase.h"
 #include "platform/physics/QueryGrid.h"
 
@@ -27,6 +28,7 @@ class QueryBroadphase : public LookaheadBroadphase {
   QueryGrid& grid() { return grid_; }
 
  private:
+  struct LeafPairs;
   QueryGrid grid_;
 };
 

@@ -15,7 +15,8 @@ namespace {
 constexpr int kCoordBits = 20;
 constexpr int32_t kMaxCellNumber = (1 << (kCoordBits - 1)) - 1;  // either sign; farther out is not gridded
 constexpr size_t kFirstCells = 1024;
-constexpr int kFirstBlockShift = 2;  // the smallest block holds 4 slots
+constexpr int kFirstBlockShift = 1;  // the smallest block holds 2 entries
+constexpr uint32_t kFetchedEntries = 16;  // of a cell's block, fetched ahead by a query
 
 btCollisionObject& ObjectOf(const btBroadphaseProxy* p) { return *static_cast<btCollisionObject*>(p->m_clientObject); }
 uint32_t SlotOf(const btBroadphaseProxy* p) { return static_cast<uint32_t>(ObjectOf(p).getUserIndex2()); }
@@ -127,26 +128,12 @@ void QueryGrid::GrowCells() {
   }
 }
 
-template <class F>
-void QueryGrid::ForEachSlot(const Cell& cell, F&& f) const {
-  const uint32_t inlined = std::min(cell.count, kInlineSlots);
-  for (uint32_t i = 0; i < inlined; ++i) f(cell.first[i]);
-  if (cell.count <= kInlineSlots) return;
-  const uint32_t* block = pool_.data() + cell.begin;
-  for (uint32_t i = 0; i < cell.count - kInlineSlots; ++i) f(block[i]);
-}
-
-void QueryGrid::AddRef(uint64_t key, uint32_t slot) {
+void QueryGrid::AddRef(uint64_t key, const Entry& entry) {
   const uint32_t c = AddCell(key);
   Cell& cell = cells_[c];
-  if (cell.count < kInlineSlots) {
-    cell.first[cell.count++] = slot;
-    return;
-  }
   uint8_t& capacityClass = cellCapacity_[c];
   const uint32_t capacity = capacityClass == 0xFF ? 0 : uint32_t{1} << (capacityClass + kFirstBlockShift);
-  const uint32_t overflow = cell.count - kInlineSlots;
-  if (overflow == capacity) {
+  if (cell.count == capacity) {
     // A block twice the size (from the free ones of that size, else at the pool's end).
     const uint8_t newClass = capacityClass == 0xFF ? 0 : static_cast<uint8_t>(capacityClass + 1);
     if (freeBlocks_.size() <= newClass) freeBlocks_.resize(newClass + 1);
@@ -158,33 +145,37 @@ void QueryGrid::AddRef(uint64_t key, uint32_t slot) {
       begin = static_cast<uint32_t>(pool_.size());
       pool_.resize(pool_.size() + (size_t{1} << (newClass + kFirstBlockShift)));
     }
-    std::copy(pool_.begin() + cell.begin, pool_.begin() + cell.begin + overflow, pool_.begin() + begin);
+    std::copy(pool_.begin() + cell.begin, pool_.begin() + cell.begin + cell.count, pool_.begin() + begin);
     if (capacityClass != 0xFF) freeBlocks_[capacityClass].push_back(cell.begin);
     cell.begin = begin;
     capacityClass = newClass;
   }
-  pool_[cell.begin + overflow] = slot;
+  pool_[cell.begin + cell.count] = entry;
   ++cell.count;
 }
 
-void QueryGrid::RemoveRef(uint64_t key, uint32_t slot) {
+void QueryGrid::RemoveRef(uint64_t key, const btCollisionObject* object) {
   const uint32_t c = FindCell(key);
-  if (c == kNone) return;  // cannot happen: every cell of a placed item holds its slot
+  if (c == kNone) return;  // cannot happen: every cell of a placed item holds its entry
   Cell& cell = cells_[c];
+  Entry* block = pool_.data() + cell.begin;
   for (uint32_t i = 0; i < cell.count; ++i)
-    if (cell.SlotAt(i, pool_) == slot) {
-      cell.SlotAt(i, pool_) = cell.SlotAt(cell.count - 1, pool_);
+    if (block[i].object == object) {
+      block[i] = block[cell.count - 1];
       --cell.count;
       return;
     }
 }
 
-void QueryGrid::RenameRef(uint64_t key, uint32_t from, uint32_t to) {
+void QueryGrid::RewriteRef(uint64_t key, const Entry& entry) {
   const uint32_t c = FindCell(key);
   if (c == kNone) return;
-  Cell& cell = cells_[c];
-  for (uint32_t i = 0; i < cell.count; ++i)
-    if (cell.SlotAt(i, pool_) == from) cell.SlotAt(i, pool_) = to;
+  Entry* block = pool_.data() + cells_[c].begin;
+  for (uint32_t i = 0; i < cells_[c].count; ++i)
+    if (block[i].object == entry.object) {
+      block[i].box = entry.box;
+      return;
+    }
 }
 
 // ---- changes ---------------------------------------------------------------------
@@ -193,7 +184,7 @@ void QueryGrid::Insert(btBroadphaseProxy* proxy, const btVector3& lo, const btVe
   const auto slot = static_cast<uint32_t>(items_.size());
   const Bounds b{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}};
   Item item;
-  item.bounds = b;
+  item.box = b;
   item.object = &ObjectOf(proxy);
   item.level = LevelFor(b, item.cells);
   items_.push_back(item);
@@ -205,11 +196,16 @@ void QueryGrid::Move(btBroadphaseProxy* proxy, const btVector3& lo, const btVect
   const uint32_t slot = SlotOf(proxy);
   Item& item = items_[slot];
   const Bounds b{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}};
-  item.bounds = b;
-  // Most moves stay within the object's cells (bodies move every step): then only the
-  // bounds change. It keeps its level even if it would now fit a finer one.
+  item.box = b;
+  // Most moves stay within the object's cells (leaves grow ahead of steady motion): then
+  // only the box changes. It keeps its level even if it would now fit a finer one.
   Range cells{};
-  if (item.level != kHuge && RangeAt(item.level, b.lo, b.hi, cells) && cells == item.cells) return;
+  if (item.level != kHuge && RangeAt(item.level, b.lo, b.hi, cells) && cells == item.cells) {
+    if (Listed(item)) return;
+    const Entry entry{b, item.object};
+    ForEachCell(cells, [&](int32_t x, int32_t y, int32_t z) { RewriteRef(Key(item.level, x, y, z), entry); });
+    return;
+  }
   const int8_t level = LevelFor(b, cells);
   if (level == item.level && Listed(item)) {
     item.cells = cells;  // for when its level goes into cells
@@ -230,10 +226,7 @@ void QueryGrid::Remove(btBroadphaseProxy* proxy) {
     items_[slot] = items_[last];
     Item& moved = items_[slot];
     moved.object->setUserIndex2(static_cast<int>(slot));
-    if (Listed(moved))
-      listed_[moved.listSlot] = slot;
-    else
-      ForEachCell(moved.cells, [&](int32_t x, int32_t y, int32_t z) { RenameRef(Key(moved.level, x, y, z), last, slot); });
+    if (Listed(moved)) listed_[moved.listSlot] = slot;  // cells name the object, not its slot
   }
   items_.pop_back();
 }
@@ -251,12 +244,14 @@ void QueryGrid::CountLevel(int level, int change, uint32_t moving) {
       const uint32_t slot = listed_[i];
       if (items_[slot].level != level) continue;
       Unlist(slot);
-      ForEachCell(items_[slot].cells, [&](int32_t x, int32_t y, int32_t z) { AddRef(Key(level, x, y, z), slot); });
+      const Entry entry{items_[slot].box, items_[slot].object};
+      ForEachCell(items_[slot].cells, [&](int32_t x, int32_t y, int32_t z) { AddRef(Key(level, x, y, z), entry); });
     }
   } else {
     for (uint32_t slot = 0; slot < items_.size(); ++slot) {
       if (items_[slot].level != level || slot == moving) continue;
-      ForEachCell(items_[slot].cells, [&](int32_t x, int32_t y, int32_t z) { RemoveRef(Key(level, x, y, z), slot); });
+      const btCollisionObject* object = items_[slot].object;
+      ForEachCell(items_[slot].cells, [&](int32_t x, int32_t y, int32_t z) { RemoveRef(Key(level, x, y, z), object); });
     }
     celled_[level] = false;
     for (uint32_t slot = 0; slot < items_.size(); ++slot)
@@ -288,7 +283,8 @@ void QueryGrid::Place(uint32_t slot) {
     List(slot);
     return;
   }
-  ForEachCell(item.cells, [&](int32_t x, int32_t y, int32_t z) { AddRef(Key(item.level, x, y, z), slot); });
+  const Entry entry{item.box, item.object};
+  ForEachCell(item.cells, [&](int32_t x, int32_t y, int32_t z) { AddRef(Key(item.level, x, y, z), entry); });
 }
 
 void QueryGrid::Unplace(uint32_t slot) {
@@ -296,7 +292,7 @@ void QueryGrid::Unplace(uint32_t slot) {
   if (Listed(item))
     Unlist(slot);
   else
-    ForEachCell(item.cells, [&](int32_t x, int32_t y, int32_t z) { RemoveRef(Key(item.level, x, y, z), slot); });
+    ForEachCell(item.cells, [&](int32_t x, int32_t y, int32_t z) { RemoveRef(Key(item.level, x, y, z), item.object); });
   if (item.level != kHuge) CountLevel(item.level, -1, slot);
 }
 
@@ -313,9 +309,51 @@ bool QueryGrid::QueryRanges(const float lo[3], const float hi[3], Range (&ranges
   return true;
 }
 
+namespace {
+// Whether the ray from `from` (swept by [boxMin, boxMax]) meets [lo, hi] within the callback's length.
+[[gnu::always_inline]] inline bool RayMeets(const btVector3& from, const btBroadphaseRayCallback& callback, const btVector3& boxMin, const btVector3& boxMax,
+              const btVector3& lo, const btVector3& hi) {
+  const btVector3 box[2] = {lo - boxMax, hi - boxMin};
+  btScalar enter = 1;
+  return btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, box, enter, 0, callback.m_lambda_max);
+}
+}  // namespace
+
+void QueryGrid::FindCovered(const Range (&ranges)[kLevels], CoveredCells& out) const {
+  // First every cell's place in the table, fetched ahead; then the cells, their blocks fetched ahead.
+  uint64_t keys[kMaxQueryCells];
+  size_t places[kMaxQueryCells];
+  static const Cell kEmpty{};
+  const Cell* table = cells_.empty() ? &kEmpty : cells_.data();  // no level is celled before a cell is made
+  const size_t mask = cells_.empty() ? 0 : cells_.size() - 1;
+  int n = 0;
+  for (int i = 0; i < activeCount_; ++i) {
+    const int level = activeLevels_[i];
+    out.first[level] = n;
+    ForEachCell(ranges[level], [&](int32_t x, int32_t y, int32_t z) {
+      keys[n] = Key(level, x, y, z);
+      places[n] = HashOf(keys[n], mask);
+      __builtin_prefetch(&table[places[n]]);
+      ++n;
+    });
+  }
+  for (int c = 0; c < n; ++c) {
+    size_t i = places[c];
+    while (table[i].key != keys[c] && table[i].key != kNoKey) i = (i + 1) & mask;
+    const bool found = table[i].key == keys[c];
+    out.block[c] = found ? pool_.data() + table[i].begin : nullptr;
+    out.count[c] = found ? table[i].count : 0;
+    for (uint32_t e = 0; e < std::min(out.count[c], kFetchedEntries); e += 2) __builtin_prefetch(out.block[c] + e);  // two to a line
+  }
+  out.total = n;
+}
+
 bool QueryGrid::RayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& boxMin,
                         const btVector3& boxMax) {
-  return WalkRay(from, to, callback, boxMin, boxMax, [&](btCollisionObject& o) { callback.process(o.getBroadphaseHandle()); });
+  return WalkRay(from, to, callback, boxMin, boxMax, [&](btCollisionObject& o) {
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (RayMeets(from, callback, boxMin, boxMax, proxy->m_aabbMin, proxy->m_aabbMax)) callback.process(proxy);
+  });
 }
 
 bool QueryGrid::RayTest(const btVector3& from, const btVector3& to, ObjectRay& callback) {
@@ -333,19 +371,21 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
   }
   Range ranges[kLevels];
   if (!QueryRanges(lo, hi, ranges)) return false;
-  const auto meets = [&](uint32_t slot) {
-    const Bounds& b = items_[slot].bounds;
-    const btVector3 box[2] = {btVector3(b.lo[0], b.lo[1], b.lo[2]) - boxMax, btVector3(b.hi[0], b.hi[1], b.hi[2]) - boxMin};
-    btScalar enter = 1;
-    return btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, box, enter, 0, callback.m_lambda_max);
+  CoveredCells covered;
+  FindCovered(ranges, covered);
+  const auto meets = [&](const Bounds& b) {
+    return RayMeets(from, callback, boxMin, boxMax, btVector3(b.lo[0], b.lo[1], b.lo[2]), btVector3(b.hi[0], b.hi[1], b.hi[2]));
   };
-  for (size_t i = 0; i < listed_.size(); ++i)
-    if (meets(listed_[i])) visit(*items_[listed_[i]].object);
+  for (size_t i = 0; i < listed_.size(); ++i) {
+    const Item& item = items_[listed_[i]];
+    if (meets(item.box)) visit(*item.object);
+  }
 
   // Cells are visited in slabs across the ray's main axis, nearest first: once a slab
   // starts beyond the nearest hit found (the callback shortens m_lambda_max), nothing in
-  // it or past it can be nearer, as an object's cells start at the slab its near side is
-  // in. An object in several cells is called back from the first of them the ray visits.
+  // it or past it can be nearer, as an object's cells start at the slab its box's near
+  // side is in. An object in several cells is called back from the first of them the ray
+  // visits (its own cells are those its box covers: each entry's box tells them).
   const btVector3 delta = to - from;
   const btScalar length = delta.length();
   const btVector3 dir = length > 0 ? delta / length : btVector3(1, 0, 0);
@@ -367,15 +407,17 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
       cell[axis] = k;
       for (cell[a] = r.lo[a]; cell[a] <= r.hi[a]; ++cell[a])
         for (cell[b] = r.lo[b]; cell[b] <= r.hi[b]; ++cell[b]) {
-          const uint32_t c = FindCell(Key(level, cell[0], cell[1], cell[2]));
-          if (c == kNone) continue;
-          ForEachSlot(cells_[c], [&](uint32_t slot) {
-            if (!meets(slot)) return;
-            const Range& own = items_[slot].cells;
+          const uint32_t c = covered.At(r, level, cell[0], cell[1], cell[2]);
+          const Entry* block = covered.block[c];
+          for (uint32_t e = 0, count = covered.count[c]; e < count; ++e) {
+            const Entry& entry = block[e];
+            if (!meets(entry.box)) continue;
+            Range own{};
+            RangeAt(level, entry.box.lo, entry.box.hi, own);
             const bool firstVisit = cell[axis] == (up ? std::max(own.lo[axis], r.lo[axis]) : std::min(own.hi[axis], r.hi[axis])) &&
                                     cell[a] == std::max(own.lo[a], r.lo[a]) && cell[b] == std::max(own.lo[b], r.lo[b]);
-            if (firstVisit) visit(*items_[slot].object);
-          });
+            if (firstVisit) visit(*entry.object);
+          }
         }
       if (k == last) break;
     }
@@ -384,29 +426,47 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
 }
 
 bool QueryGrid::AabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& callback) {
+  // The box first (from the cell), then the bounds the proxy keeps.
+  return WalkBox(lo, hi, [&](btCollisionObject& o) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) callback.process(proxy);
+  });
+}
+
+bool QueryGrid::BoxTest(const btVector3& lo, const btVector3& hi, ObjectBox& callback) {
+  return WalkBox(lo, hi, [&](btCollisionObject& o) { callback.processObject(o); });
+}
+
+template <class Visit>
+bool QueryGrid::WalkBox(const btVector3& lo, const btVector3& hi, Visit&& visit) {
   const float qlo[3] = {lo.x(), lo.y(), lo.z()}, qhi[3] = {hi.x(), hi.y(), hi.z()};
   Range ranges[kLevels];
   if (!QueryRanges(qlo, qhi, ranges)) return false;
-  const auto overlaps = [&](uint32_t slot) {
-    const Bounds& b = items_[slot].bounds;
+  CoveredCells covered;
+  FindCovered(ranges, covered);
+  const auto overlaps = [&](const Bounds& b) {
     for (int a = 0; a < 3; ++a)
       if (b.lo[a] > qhi[a] || b.hi[a] < qlo[a]) return false;
     return true;
   };
-  for (size_t i = 0; i < listed_.size(); ++i)
-    if (overlaps(listed_[i])) callback.process(items_[listed_[i]].object->getBroadphaseHandle());
+  for (size_t i = 0; i < listed_.size(); ++i) {
+    const Item& item = items_[listed_[i]];
+    if (overlaps(item.box)) visit(*item.object);
+  }
   for (int i = 0; i < activeCount_; ++i) {
     const int level = activeLevels_[i];
     const Range& r = ranges[level];
     ForEachCell(r, [&](int32_t x, int32_t y, int32_t z) {
-      const uint32_t c = FindCell(Key(level, x, y, z));
-      if (c == kNone) return;
-      ForEachSlot(cells_[c], [&](uint32_t slot) {
-        const Range& own = items_[slot].cells;
+      const uint32_t c = covered.At(r, level, x, y, z);
+      const Entry* block = covered.block[c];
+      for (uint32_t e = 0, count = covered.count[c]; e < count; ++e) {
+        const Entry& entry = block[e];
+        if (!overlaps(entry.box)) continue;
+        Range own{};
+        RangeAt(level, entry.box.lo, entry.box.hi, own);
         // From the first cell of the query the object is in, once.
-        if (overlaps(slot) && x == std::max(own.lo[0], r.lo[0]) && y == std::max(own.lo[1], r.lo[1]) && z == std::max(own.lo[2], r.lo[2]))
-          callback.process(items_[slot].object->getBroadphaseHandle());
-      });
+        if (x == std::max(own.lo[0], r.lo[0]) && y == std::max(own.lo[1], r.lo[1]) && z == std::max(own.lo[2], r.lo[2])) visit(*entry.object);
+      }
     });
   }
   return true;

@@ -5,7 +5,16 @@
 // query, which in a level of thousands of statics costs far more than the few exact tests
 // a short ray needs; here such a query looks only at the cells it covers.
 //
-// Each object is kept at the finest level whose cells it covers at most
+// The grid keeps for each object a box that holds its bounds: the leaf its broadphase
+// keeps for it, grown ahead of its motion (see LookaheadBroadphase), so that a moving
+// object is rewritten here only when its leaf is, not at every step. Each cell holds, for
+// each of its objects, that box beside the object's pointer: a query rejects what it
+// misses from the cell alone, without reading the object. Queries that promise the
+// objects whose bounds they meet test the box first, then the bounds the object's proxy
+// keeps; the ray that takes collision objects (ObjectRay) is given every object whose box
+// it meets, which is what Bullet's trees give too.
+//
+// Each object is kept at the finest level whose cells its box covers at most
 // kMaxCellsPerObject of (levels grow 8 times a side from kFinestCell), so a cell holds
 // about as many objects at every level. Cells are centred on the multiples of their side,
 // so the ground of a level built at height 0 runs through the middle of a row of cells,
@@ -14,10 +23,8 @@
 // ground, say), are kept in a list every query looks at. A query whose region covers more
 // than kMaxQueryCells cells is declined: the caller walks the trees instead.
 //
-// A cell holds the slots of its first few objects itself and the rest in a block; the
-// bounds are kept once per object.
-// An object whose bounds move within the same cells only has its bounds rewritten; one
-// that changes cells leaves its old cells' blocks and joins the new ones.
+// An object whose box changes within the same cells has it rewritten in them; one that
+// changes cells leaves its old cells' blocks and joins the new ones.
 #include <cstdint>
 #include <vector>
 
@@ -41,7 +48,9 @@ class QueryGrid {
   static constexpr int kListedLevel = 8;  // a level goes into cells past this many objects, back below 2
 
   // The proxies are those of collision objects: the grid keeps each one's slot in its
-  // object's user index 2.
+  // object's user index 2. [lo, hi] is a box that holds the proxy's bounds (m_aabbMin,
+  // m_aabbMax) from now until the next Move: the caller moves an object whenever its
+  // bounds leave its box.
   void Insert(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi);
   void Move(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi);
   void Remove(btBroadphaseProxy* proxy);
@@ -55,9 +64,14 @@ class QueryGrid {
   // callback may shorten as it finds hits. False, having called nothing, when declined.
   bool RayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& boxMin,
                const btVector3& boxMax);
+  // The same for each object whose box the ray meets (a few more than those whose bounds
+  // it meets, each whole shape still inside its box), once each.
   bool RayTest(const btVector3& from, const btVector3& to, ObjectRay& callback);
   // Calls back each object whose bounds overlap the box; false, having called nothing, when declined.
   bool AabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& callback);
+  // The same for each object whose box (the grid's, which holds its bounds) overlaps it, once each.
+  struct ObjectBox;
+  bool BoxTest(const btVector3& lo, const btVector3& hi, ObjectBox& callback);
 
   size_t size() const { return items_.size(); }
 
@@ -74,23 +88,24 @@ class QueryGrid {
   struct Bounds {
     float lo[3], hi[3];
   };
-  // One cache line: what a query reads of a candidate (bounds, then cells and proxy) and
-  // what a move rewrites.
+  // What a query reads of an object in a cell: its box, and the object when it meets it.
+  struct Entry {
+    Bounds box;
+    btCollisionObject* object;
+  };
+  // One cache line: the object's box, the cells it is in, and where it is listed.
   struct alignas(64) Item {
-    Bounds bounds{};
+    Bounds box{};
     Range cells{};
     btCollisionObject* object = nullptr;  // the proxy's
     uint32_t listSlot = kNone;  // its index in listed_ when it is there
     int8_t level = kHuge;
   };
-  static constexpr uint32_t kInlineSlots = 4;
-  // Half a cache line: most cells hold few objects, whose slots are then read with the key.
+  // A quarter of a cache line: a cell's entries are a block in pool_.
   struct Cell {
     uint64_t key = kNoKey;  // level and cell numbers
-    uint32_t begin = 0;     // of its block in pool_, for the slots past the first kInlineSlots
+    uint32_t begin = 0;     // of its block in pool_
     uint32_t count = 0;
-    uint32_t first[kInlineSlots] = {};
-    uint32_t& SlotAt(uint32_t i, std::vector<uint32_t>& pool) { return i < kInlineSlots ? first[i] : pool[begin + i - kInlineSlots]; }
   };
 
   static double CellSize(int level);
@@ -99,15 +114,13 @@ class QueryGrid {
   static uint64_t Key(int level, int32_t x, int32_t y, int32_t z);
   template <class F>
   static void ForEachCell(const Range& r, F&& f);
-  template <class F>
-  void ForEachSlot(const Cell& cell, F&& f) const;
 
   uint32_t FindCell(uint64_t key) const;  // its index in cells_, else kNone
   uint32_t AddCell(uint64_t key);         // found or made
   void GrowCells();
-  void AddRef(uint64_t key, uint32_t slot);
-  void RemoveRef(uint64_t key, uint32_t slot);
-  void RenameRef(uint64_t key, uint32_t from, uint32_t to);
+  void AddRef(uint64_t key, const Entry& entry);
+  void RemoveRef(uint64_t key, const btCollisionObject* object);
+  void RewriteRef(uint64_t key, const Entry& entry);  // the object's entry takes the new box
 
   bool Listed(const Item& item) const { return item.level == kHuge || !celled_[item.level]; }
   void CountLevel(int level, int change, uint32_t moving);
@@ -115,17 +128,35 @@ class QueryGrid {
   void Unlist(uint32_t slot);
   void Place(uint32_t slot);    // into the blocks of its cells (or the huge list)
   void Unplace(uint32_t slot);  // out of them
+  // Calls `visit` with each object whose box the swept ray meets (once each); it checks
+  // the object's bounds itself if it needs them.
+  // Calls `visit` with each object whose box overlaps [lo, hi] (once each).
+  template <class Visit>
+  bool WalkBox(const btVector3& lo, const btVector3& hi, Visit&& visit);
   template <class Visit>
   bool WalkRay(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& boxMin,
                const btVector3& boxMax, Visit&& visit);
   // The levels' cell ranges a query region covers; false if they are too many.
   bool QueryRanges(const float lo[3], const float hi[3], Range (&ranges)[kLevels]) const;
+  // The blocks of the cells a query covers, found all at once so that their cache misses
+  // overlap: a query's cells and their blocks are cold in a busy frame.
+  struct CoveredCells {
+    const Entry* block[kMaxQueryCells];
+    uint32_t count[kMaxQueryCells];
+    int first[kLevels];  // where each level's cells begin, in x, then y, then z order
+    int total;
+    uint32_t At(const Range& r, int level, int32_t x, int32_t y, int32_t z) const {
+      const int32_t ny = r.hi[1] - r.lo[1] + 1, nz = r.hi[2] - r.lo[2] + 1;
+      return static_cast<uint32_t>(first[level] + ((x - r.lo[0]) * ny + (y - r.lo[1])) * nz + (z - r.lo[2]));
+    }
+  };
+  void FindCovered(const Range (&ranges)[kLevels], CoveredCells& out) const;
 
   std::vector<Item> items_;
   std::vector<Cell> cells_;     // open addressing; a power of two of them
   std::vector<uint8_t> cellCapacity_;  // by cell: its block holds 4 << this slots
   size_t usedCells_ = 0;
-  std::vector<uint32_t> pool_;  // the cells' blocks of slots
+  std::vector<Entry> pool_;  // the cells' blocks of entries
   std::vector<std::vector<uint32_t>> freeBlocks_;  // by capacity class, where free blocks begin
   std::vector<uint32_t> listed_;  // the items tested by every query, without cells
   int levelItems_[kLevels] = {};  // how many items each level holds
@@ -135,6 +166,11 @@ class QueryGrid {
 };
 
 struct QueryGrid::ObjectRay : btBroadphaseRayCallback {
+  virtual void processObject(btCollisionObject& object) = 0;
+};
+
+struct QueryGrid::ObjectBox {
+  virtual ~ObjectBox() = default;
   virtual void processObject(btCollisionObject& object) = 0;
 };
 

@@ -1,14 +1,18 @@
 // The query grid beside Bullet's broadphase: a ray or box query it answers calls back
 // exactly the objects whose bounds the query meets (each once), as a brute-force check of
 // every object finds them, in a world of objects of every size from centimetres to
-// continents, moved, removed and added; and a ray that stops at its nearest hit misses
-// nothing nearer. Queries it declines are left to the trees.
+// continents, moved, removed and added; the ray that takes collision objects finds those
+// and at most a few near them; and a ray that stops at its nearest hit misses nothing
+// nearer. Queries it declines are left to the trees. The pairs a moving leaf finds from
+// the grid's cells are the pairs the trees find, at every step of every motion.
 #include <gtest/gtest.h>
 
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -33,6 +37,12 @@ struct Boxes : btBroadphaseAabbCallback {
     found.push_back(p);
     return true;
   }
+};
+
+struct Objects : QueryGrid::ObjectRay {
+  std::vector<const btCollisionObject*> found;
+  void processObject(btCollisionObject& o) override { found.push_back(&o); }
+  bool process(const btBroadphaseProxy*) override { return true; }  // the trees' way, not taken here
 };
 
 // Stops at the nearest bounds it enters, as a nearest-hit ray does at its nearest hit.
@@ -118,6 +128,33 @@ class QueryGridTest : public ::testing::Test {
     return found;
   }
 
+  // Those whose broadphase leaf (the bounds, grown ahead of a move) the ray meets.
+  std::set<const btBroadphaseProxy*> BruteRayByLeaf(const btVector3& from, const btVector3& to) {
+    Proxies ray;
+    Aim(ray, from, to);
+    std::set<const btBroadphaseProxy*> found;
+    for (auto& o : objects) {
+      const auto* p = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+      const btVector3 leaf[2] = {p->leaf->volume.Mins(), p->leaf->volume.Maxs()};
+      btScalar enter = 1;
+      if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, leaf, enter, 0, ray.m_lambda_max)) found.insert(p);
+    }
+    return found;
+  }
+
+  // The ray that takes objects: each once, those whose leaf it meets (here, where no leaf
+  // has moved between the broadphase's trees, the boxes the grid keeps are the leaves),
+  // which are all those whose bounds it meets and a few more.
+  void CheckObjectRay(const btVector3& from, const btVector3& to) {
+    Objects ray;
+    Aim(ray, from, to);
+    if (!broadphase.grid().RayTest(from, to, ray)) return;
+    std::set<const btBroadphaseProxy*> found;
+    for (const btCollisionObject* o : ray.found) EXPECT_TRUE(found.insert(o->getBroadphaseHandle()).second) << "an object called back twice";
+    EXPECT_EQ(found, BruteRayByLeaf(from, to));
+    for (const btBroadphaseProxy* p : BruteRay(from, to)) EXPECT_TRUE(found.count(p)) << "an object the ray meets was not called back";
+  }
+
   std::set<const btBroadphaseProxy*> BruteBox(const btVector3& lo, const btVector3& hi) {
     std::set<const btBroadphaseProxy*> found;
     for (auto& o : objects) {
@@ -149,6 +186,7 @@ class QueryGridTest : public ::testing::Test {
         std::sort(sorted.begin(), sorted.end());
         EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << "an object called back twice";
         EXPECT_EQ(std::set<const btBroadphaseProxy*>(sorted.begin(), sorted.end()), BruteRay(from, to)) << "length " << length;
+        CheckObjectRay(from, to);
 
         NearestBounds nearest;
         nearest.from = from;
@@ -277,6 +315,115 @@ TEST_F(QueryGridTest, LongRaysAndLargeBoxesAreLeftToTheTrees) {
   for (const btBroadphaseProxy* p : BruteRay(from, to)) EXPECT_TRUE(found.count(p));
   Boxes box;
   EXPECT_FALSE(broadphase.grid().AabbTest(btVector3(-500, -500, -500), btVector3(500, 500, 500), box));
+}
+
+// ---- pairs -------------------------------------------------------------------------
+
+constexpr btScalar kStep = 0.02f;  // s
+
+struct PairMotion {
+  const char* name;
+  std::function<btVector3(int m, int s)> at;  // where mover m is at step s
+};
+
+btVector3 Start(int m) { return {-8 + 1.1f * static_cast<btScalar>(m % 12), 0.6f, -8 + 2.3f * static_cast<btScalar>(m / 12)}; }
+
+const PairMotion kPairMotions[] = {
+    {"walking", [](int m, int s) { return Start(m) + btVector3(1.4f * kStep * s, 0, 0); }},
+    {"running in circles",
+     [](int m, int s) {
+       const btScalar a = 0.08f * s + m;
+       return Start(m) + btVector3(std::sin(a), 0, std::cos(a)) * 3.0f;
+     }},
+    {"falling through the floor", [](int m, int s) { return Start(m) - btVector3(0, 0.5f * 9.81f * (kStep * s) * (kStep * s), 0); }},
+    {"stopping and going", [](int m, int s) { return Start(m) + btVector3(0.05f * ((s / 10) % 2 ? s % 10 : 0) + 0.5f * (s / 20), 0, 0); }},
+    {"teleporting every 7 steps", [](int m, int s) { return Start(m) + btVector3(static_cast<btScalar>((s / 7) % 5) * 4.1f, 0, 0); }},
+    {"far faster than the lookahead", [](int m, int s) { return Start(m) + btVector3(0.9f * s - 25, 0, 0.1f * m); }},
+    {"jittering in place", [](int m, int s) { return Start(m) + btVector3(0.001f * ((s + m) % 3), 0, 0); }},
+};
+
+// A world of statics (a ground, posts of several sizes, a wall of small bricks) and movers
+// of two sizes, its broadphase finding a moved leaf's pairs from the grid or from the trees.
+struct PairWorld {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  QueryBroadphase broadphase;
+  btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  std::map<const btBroadphaseProxy*, int> index;
+  std::vector<btCollisionObject*> movers;
+  static constexpr int kMovers = 48;
+
+  explicit PairWorld(bool grid) {
+    broadphase.useGrid = grid;
+    Add(std::make_unique<btBoxShape>(btVector3(200, 0.5f, 200)), {0, -0.5f, 0});
+    for (int i = 0; i < 600; ++i) {
+      const btScalar half = 0.2f + 0.3f * static_cast<btScalar>(i % 7);
+      Add(std::make_unique<btBoxShape>(btVector3(half, 1 + half, half)), {-30 + 2.5f * (i % 24), 1, -30 + 2.5f * (i / 24)});
+    }
+    for (int i = 0; i < 200; ++i) Add(std::make_unique<btBoxShape>(btVector3(0.1f, 0.05f, 0.2f)), {-9 + 0.21f * (i % 40), 0.05f + 0.1f * (i / 40), 3});
+    for (int m = 0; m < kMovers; ++m) {
+      if (m % 2) Add(std::make_unique<btSphereShape>(0.3f), Start(m));
+      else Add(std::make_unique<btBoxShape>(btVector3(0.3f, 0.9f, 0.3f)), Start(m));
+      movers.push_back(objects.back().get());
+    }
+  }
+  ~PairWorld() {
+    for (auto& o : objects) world.removeCollisionObject(o.get());
+  }
+  void Add(std::unique_ptr<btCollisionShape> shape, const btVector3& at) {
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(shape.get());
+    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+    world.addCollisionObject(o.get());
+    index[o->getBroadphaseHandle()] = static_cast<int>(objects.size());
+    shapes.push_back(std::move(shape));
+    objects.push_back(std::move(o));
+  }
+  // A mover that stays put is not updated, as a world leaves a body at rest: its leaf joins
+  // the fixed tree, and leaves it when it moves again.
+  void Move(int m, const btVector3& at) {
+    btCollisionObject& o = *movers[m];
+    if (o.getWorldTransform().getOrigin() == at) return;
+    o.setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+    world.updateSingleAabb(&o);
+  }
+  // The pairs whose leaves overlap after a pass (Bullet lets go of the others a share at a
+  // time, in the order it holds them, which is the order they were found in).
+  std::set<std::pair<int, int>> Pairs() {
+    broadphase.calculateOverlappingPairs(&dispatcher);
+    std::set<std::pair<int, int>> pairs;
+    btBroadphasePairArray& array = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < array.size(); ++i) {
+      const auto* p = static_cast<const btDbvtProxy*>(array[i].m_pProxy0);
+      const auto* q = static_cast<const btDbvtProxy*>(array[i].m_pProxy1);
+      if (!Intersect(p->leaf->volume, q->leaf->volume)) continue;
+      const int a = index.at(p), b = index.at(q);
+      pairs.insert({std::min(a, b), std::max(a, b)});
+    }
+    return pairs;
+  }
+};
+
+TEST(QueryGridPairsTest, AMovedLeafFindsTheTreesPairsFromTheCells) {
+  constexpr int kSteps = 100;
+  for (const PairMotion& c : kPairMotions) {
+    SCOPED_TRACE(c.name);
+    PairWorld cells(true), trees(false);
+    size_t moverPairs = 0;
+    for (int s = 1; s <= kSteps; ++s) {
+      SCOPED_TRACE(s);
+      for (int m = 0; m < PairWorld::kMovers; ++m) {
+        cells.Move(m, c.at(m, s));
+        trees.Move(m, c.at(m, s));
+      }
+      const auto found = cells.Pairs();
+      ASSERT_EQ(found, trees.Pairs());
+      for (const auto& [a, b] : found) moverPairs += b >= static_cast<int>(cells.objects.size()) - PairWorld::kMovers;
+    }
+    EXPECT_GT(moverPairs, size_t{kSteps}) << "the movers meet things";
+  }
 }
 
 }  // namespace
