@@ -329,14 +329,12 @@ void Renderer::RebuildBounds(SkinnedMeshRenderer& g) {
   Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
   for (size_t k = 0; k < count; ++k) {
     const Transform& pose = *poses[k];
-    const Matrix4 world = pose.localToWorldMatrix();
     const Vector3 c = pose.position();
-    const float r = MaxScale(world);
+    const float r = MaxScale(pose.localToWorldMatrix());
     for (int axis = 0; axis < 3; ++axis) {
       lo[axis] = std::min(lo[axis], c[axis] - r);
       hi[axis] = std::max(hi[axis], c[axis] + r);
     }
-    RefreshPieceCull(*g.pieces_[k], pose, world, r);
   }
   if (lo.x > hi.x) lo = hi = root.position();
   g.boundsCenter_ = (lo + hi) * 0.5f;
@@ -344,20 +342,6 @@ void Renderer::RebuildBounds(SkinnedMeshRenderer& g) {
   g.localCenter_ = root.InverseTransformPoint(g.boundsCenter_);
   g.hasBounds_ = true;
   ++g.rebuilds_;
-}
-
-// A moved piece's cull sphere, worked out while its pose is at hand exactly as the cull
-// would work it out (for the mesh it had, which the cull checks), so that the cull finds
-// it up to date and reads no pose but the one it draws.
-void Renderer::RefreshPieceCull(const MeshRenderer& piece, const Transform& pose, const Matrix4& world, float scale) {
-  if (!meshes_.Contains(&piece)) return;
-  MeshCull& cull = meshCulls_[piece.rendererSlot_];
-  const uint64_t stamp = pose.changeStamp();
-  if (!cull.mesh || cull.stamp == stamp) return;
-  cull.centre = world.MultiplyPoint(cull.mesh->boundsCenter());
-  cull.radius = cull.mesh->boundsRadius() * scale;
-  cull.stamp = stamp;
-  cull.stillFrames = -1;  // the cull counts this frame, which brings it to 0 as a change does
 }
 
 bool Renderer::HiddenByGroup(const GroupTag& tag, uint64_t version) const {

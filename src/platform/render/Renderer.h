@@ -117,7 +117,6 @@ class Renderer : public SceneSystem {
   const std::string& TextureContext(const RenderDevice& device, const MeshRenderer& r);
   void UpdateGroups(const Frustum& frustum);
   void RebuildBounds(SkinnedMeshRenderer& group);
-  void RefreshPieceCull(const MeshRenderer& piece, const Transform& pose, const Matrix4& world, float scale);
   void SortItems();
   void CollectItems(RenderDevice& device, const View& view, RenderStats& stats);
   void DrawItems(RenderDevice& device, const View& view, RenderStats& stats);
