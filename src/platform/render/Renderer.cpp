@@ -33,6 +33,15 @@ constexpr int kFloatsPerLineVertex = 7;  // position, rgba
 constexpr int kFloatsPerUvVertex = 9;    // position, rgba, uv
 constexpr size_t kCullPrefetchAhead = 16;  // mesh renderers
 constexpr int32_t kRestFrames = 30;         // frames a mesh's bounds stay the same before it rests
+constexpr size_t kGroupPrefetchAhead = 4;   // character groups
+
+// Asks for every cache line of a transform (a recompute reads its local pose and writes
+// its world pose, at the two ends of it).
+void PrefetchPose(const Transform& pose) {
+  const char* p = reinterpret_cast<const char*>(&pose);
+  for (size_t offset = 0; offset < sizeof(Transform); offset += 64) __builtin_prefetch(p + offset);
+  __builtin_prefetch(p + sizeof(Transform) - 1);
+}
 
 void PushVertex(std::vector<float>& out, const Vector3& p, const Color& c) {
   out.insert(out.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
@@ -252,6 +261,8 @@ void Renderer::SetBlobUniforms(Shader& lit, const View& view) {
 void Renderer::ClaimPieces(SkinnedMeshRenderer& group, uint64_t version) {
   group.pieces_.clear();
   AppendPieces(group.gameObject(), group.pieces_);
+  group.piecePoses_.clear();
+  for (MeshRenderer* piece : group.pieces_) group.piecePoses_.push_back(&piece->gameObject().transform());
   group.piecesVersion_ = version;
   group.sharesPieces_ = false;
   for (MeshRenderer* piece : group.pieces_) {
@@ -269,8 +280,9 @@ void Renderer::ClaimPieces(SkinnedMeshRenderer& group, uint64_t version) {
 
 void Renderer::AppendPieces(const SceneObject& object, std::vector<MeshRenderer*>& out) {
   if (!object.activeInHierarchy()) return;
+  const uint32_t query = ComponentKind::QueryOf<MeshRenderer>();
   for (const auto& c : object.components())
-    if (auto* piece = dynamic_cast<MeshRenderer*>(c.get())) out.push_back(piece);
+    if (auto* piece = c->As<MeshRenderer>(query)) out.push_back(piece);
   for (const auto& child : object.children()) AppendPieces(*child, out);
 }
 
@@ -279,42 +291,81 @@ void Renderer::UpdateGroups(const Frustum& frustum) {
   const uint64_t version = Scene::structureVersion();
   for (SkinnedMeshRenderer* g : groups_)
     if (g->enabled() && g->piecesVersion_ != version) ClaimPieces(*g, version);
-  for (SkinnedMeshRenderer* g : groups_) {
-    if (!g->enabled()) continue;
-    const Transform& root = g->transform();
-    if (g->updateWhenOffscreen || g->visible_ || !g->hasBounds_) {
-      Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
-      for (MeshRenderer* piece : g->pieces_) {
-        const Vector3 c = piece->transform().position();
-        const float r = MaxScale(piece->transform().localToWorldMatrix());  // primitives fit in a unit sphere
-        for (int k = 0; k < 3; ++k) {
-          lo[k] = std::min(lo[k], c[k] - r);
-          hi[k] = std::max(hi[k], c[k] + r);
-        }
-      }
-      if (lo.x > hi.x) lo = hi = root.position();
-      g->boundsCenter_ = (lo + hi) * 0.5f;
-      g->boundsRadius_ = (hi - lo).Magnitude() * 0.5f;
-      g->localCenter_ = root.InverseTransformPoint(g->boundsCenter_);
-      g->hasBounds_ = true;
-      ++g->rebuilds_;
-    } else {
-      g->boundsCenter_ = root.TransformPoint(g->localCenter_);
+  const size_t count = groups_.size();
+  for (size_t i = 0; i < count; ++i) {
+    // The groups and their objects' poses lie scattered in the heap: ask for a group a
+    // few places ahead, and for the pose of one half as far ahead (its object is read
+    // from the group, which has arrived by then).
+    if (i + 2 * kGroupPrefetchAhead < count) {
+      const char* ahead = reinterpret_cast<const char*>(groups_[i + 2 * kGroupPrefetchAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
     }
-    g->visible_ = frustum.Sees(g->boundsCenter_, g->boundsRadius_);
-    if (g->visible_) continue;
-    g->hiddenFrame_ = frame_;
-    if (g->sharesPieces_)
-      for (MeshRenderer* piece : g->pieces_)
+    if (i + kGroupPrefetchAhead < count) PrefetchPose(groups_[i + kGroupPrefetchAhead]->gameObject().transform());
+    SkinnedMeshRenderer& g = *groups_[i];
+    if (!g.enabled()) continue;
+    if (g.updateWhenOffscreen || g.visible_ || !g.hasBounds_) RebuildBounds(g);
+    else g.boundsCenter_ = g.gameObject().transform().TransformPoint(g.localCenter_);
+    g.visible_ = frustum.Sees(g.boundsCenter_, g.boundsRadius_);
+    if (g.visible_) continue;
+    g.hiddenFrame_ = frame_;
+    if (g.sharesPieces_)
+      for (MeshRenderer* piece : g.pieces_)
         if (meshes_.Contains(piece)) meshTags_[piece->rendererSlot_].hiddenFrame = frame_;
   }
+}
+
+// A box around every piece's sphere (primitives fit in a unit sphere), read from the
+// pieces' poses alone.
+void Renderer::RebuildBounds(SkinnedMeshRenderer& g) {
+  const Transform& root = g.gameObject().transform();
+  const std::vector<const Transform*>& poses = g.piecePoses_;
+  const size_t count = poses.size();
+  // The pieces' poses and their bones' are asked for all at once: a recompute walks from a
+  // piece up through its stale bones, one waiting on the next.
+  for (const Transform* pose : poses) PrefetchPose(*pose);
+  for (const Transform* pose : poses)
+    if (const Transform* bone = pose->parent()) PrefetchPose(*bone);
+  Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
+  for (size_t k = 0; k < count; ++k) {
+    const Transform& pose = *poses[k];
+    const Vector3 c = pose.position();
+    const float r = MaxScale(pose.localToWorldMatrix());
+    for (int axis = 0; axis < 3; ++axis) {
+      lo[axis] = std::min(lo[axis], c[axis] - r);
+      hi[axis] = std::max(hi[axis], c[axis] + r);
+    }
+  }
+  if (lo.x > hi.x) lo = hi = root.position();
+  g.boundsCenter_ = (lo + hi) * 0.5f;
+  g.boundsRadius_ = (hi - lo).Magnitude() * 0.5f;
+  g.localCenter_ = root.InverseTransformPoint(g.boundsCenter_);
+  g.hasBounds_ = true;
+  ++g.rebuilds_;
 }
 
 bool Renderer::HiddenByGroup(const GroupTag& tag, uint64_t version) const {
   return tag.hiddenFrame == frame_ || (tag.version == version && tag.group->hiddenFrame_ == frame_);
 }
 
+// Claims are made only under a new structure version (see ClaimPieces), so the version
+// tells when they changed; the list's own changes mark the runs stale.
+void Renderer::RefreshClaimRuns(uint64_t version) {
+  if (!claimRunsStale_ && claimRunsVersion_ == version) return;
+  const size_t count = meshTags_.size();
+  claimRuns_.resize(count);
+  for (size_t i = count; i-- > 0;) {
+    const GroupTag& tag = meshTags_[i];
+    const bool sameAsNext = i + 1 < count && tag.version == version && meshTags_[i + 1].version == version &&
+                            meshTags_[i + 1].group == tag.group;
+    claimRuns_[i] = sameAsNext ? claimRuns_[i + 1] + 1 : 1;
+  }
+  claimRunsVersion_ = version;
+  claimRunsStale_ = false;
+}
+
 Renderer::MeshCull& Renderer::AddMoving(MeshRenderer* r) {
+  claimRunsStale_ = true;
   meshes_.Add(r);
   meshTags_.emplace_back();
   return meshCulls_.emplace_back(MeshCull{&r->transform()});
@@ -323,6 +374,7 @@ Renderer::MeshCull& Renderer::AddMoving(MeshRenderer* r) {
 void Renderer::DropMoving(MeshRenderer* r) {
   // The same move as the list's own: the last one's entries fill the hole.
   const size_t slot = r->rendererSlot_;
+  claimRunsStale_ = true;
   meshCulls_[slot] = meshCulls_.back();
   meshCulls_.pop_back();
   meshTags_[slot] = meshTags_.back();
@@ -402,8 +454,16 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
   CollectResting(device, view, stats);
   restScratch_.clear();
   const uint64_t version = Scene::structureVersion();
+  RefreshClaimRuns(version);
   const size_t count = meshes_.size();
   for (size_t i = 0; i < count; ++i) {
+    const GroupTag& tag = meshTags_[i];
+    if (tag.version == version && tag.group->hiddenFrame_ == frame_) {  // its group is out of view
+      const uint32_t run = claimRuns_[i];
+      stats.meshesCulled += static_cast<int>(run);
+      i += run - 1;
+      continue;
+    }
     // Renderers and transforms lie scattered in the heap: ask for the ones a few places
     // ahead while this one is looked at (the renderer's fields read here, its mesh path
     // included, and the transform's tail, where a clean pose's change stamp is read).
@@ -415,7 +475,7 @@ void Renderer::CollectItems(RenderDevice& device, const View& view, RenderStats&
       __builtin_prefetch(pose + sizeof(Transform) - 2 * sizeof(uint64_t) - sizeof(size_t));
       __builtin_prefetch(pose + sizeof(Transform) - 1);
     }
-    if (HiddenByGroup(meshTags_[i], version)) {
+    if (tag.hiddenFrame == frame_) {  // a piece shared with a group that is out of view
       ++stats.meshesCulled;
       continue;
     }

@@ -116,6 +116,7 @@ class Renderer : public SceneSystem {
   const std::string& MeshContext(const RenderDevice& device, const MeshRenderer& r);
   const std::string& TextureContext(const RenderDevice& device, const MeshRenderer& r);
   void UpdateGroups(const Frustum& frustum);
+  void RebuildBounds(SkinnedMeshRenderer& group);
   void SortItems();
   void CollectItems(RenderDevice& device, const View& view, RenderStats& stats);
   void DrawItems(RenderDevice& device, const View& view, RenderStats& stats);
@@ -155,6 +156,13 @@ class Renderer : public SceneSystem {
   };
   bool CullSees(MeshCull& cull, const GpuMesh& mesh, const Frustum& frustum);
   bool HiddenByGroup(const GroupTag& tag, uint64_t version) const;
+  // A group's pieces mostly lie side by side in the moving list: the cull passes over a
+  // hidden group's stretch in one step. Worked out again when the list, the claims or
+  // the scene's structure changed.
+  void RefreshClaimRuns(uint64_t version);
+  std::vector<uint32_t> claimRuns_;  // parallel to meshes_: entries from here on claimed by the same group
+  uint64_t claimRunsVersion_ = ~uint64_t{0};
+  bool claimRunsStale_ = true;
   // The moving list: meshes_, meshCulls_ and meshTags_ are changed together.
   MeshCull& AddMoving(MeshRenderer* r);
   void DropMoving(MeshRenderer* r);
@@ -173,13 +181,18 @@ class Renderer : public SceneSystem {
     const Transform* transform;
     const GpuMesh* mesh;
     uint64_t stamp;
-    Vector3 centre;
-    float radius;
     Matrix4 world;  // its pose, kept so that drawing it reads no transform
     int64_t drawnFrame;
   };
+  struct RestSphere {
+    Vector3 centre;
+    float radius;
+  };
+  // The spheres are kept apart from the rest of each mesh's entry, at the same index, so
+  // that the test of a cell's meshes against the view reads 16 bytes per mesh.
   struct RestCell {
     Vector3 lo, hi;  // a box around its meshes' spheres (and maybe some that left since)
+    std::vector<RestSphere> spheres;
     std::vector<RestingMesh> meshes;
     size_t fitted = 0;  // how many it held when the box was last fitted to them
   };
@@ -188,7 +201,8 @@ class Renderer : public SceneSystem {
   void WakeMoved();
   void RefitCell(RestCell& cell);
   void CollectResting(RenderDevice& device, const View& view, RenderStats& stats);
-  void CollectRestingMesh(RenderDevice& device, const View& view, RestingMesh& m, RenderStats& stats);
+  void CollectRestingMesh(RenderDevice& device, const View& view, RestingMesh& m, const Vector3& centre,
+                          RenderStats& stats);
   std::vector<uint32_t> inView_;  // scratch: the meshes of one cell whose spheres are in view
   std::vector<RestCell> restCells_;
   std::unordered_map<uint64_t, int32_t> restCellOf_;  // cell coordinates -> index in restCells_

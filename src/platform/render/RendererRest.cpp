@@ -16,7 +16,7 @@ constexpr float kRestCellSize = 48;       // m, along x and z
 constexpr float kCellMaxIndex = 1 << 20;  // cells either way from the origin; farther ones share the edge cell
 constexpr float kBoxPad = 0.01f;          // m, plus a little per metre from the origin: the box test
 constexpr float kBoxPadPerMetre = 1e-5f;  // never culls what the sphere test of its meshes would keep
-constexpr size_t kRestPrefetchAhead = 8;  // resting meshes
+constexpr size_t kRestPrefetchAhead = 4;  // resting meshes
 
 int32_t CellIndex(float metres) {
   const float i = std::floor(metres / kRestCellSize);
@@ -52,12 +52,12 @@ void Renderer::Rest(MeshRenderer* r) {
   }
   DropMoving(r);
   const auto [at, made] = restCellOf_.try_emplace(CellKey(cull.centre), static_cast<int32_t>(restCells_.size()));
-  if (made) restCells_.push_back({Vector3(INFINITY, INFINITY, INFINITY), Vector3(-INFINITY, -INFINITY, -INFINITY), {}});
+  if (made) restCells_.push_back({Vector3(INFINITY, INFINITY, INFINITY), Vector3(-INFINITY, -INFINITY, -INFINITY), {}, {}});
   RestCell& cell = restCells_[static_cast<size_t>(at->second)];
   r->restCell_ = at->second;
   r->restSlot_ = static_cast<uint32_t>(cell.meshes.size());
-  cell.meshes.push_back({r, cull.transform, cull.mesh, cull.stamp, cull.centre, cull.radius,
-                         cull.transform->localToWorldMatrix(), cull.drawnFrame});
+  cell.spheres.push_back({cull.centre, cull.radius});
+  cell.meshes.push_back({r, cull.transform, cull.mesh, cull.stamp, cull.transform->localToWorldMatrix(), cull.drawnFrame});
   Grow(cell.lo, cell.hi, cull.centre, cull.radius);
   cell.fitted = std::max(cell.fitted, cell.meshes.size());
   scene().WatchForFrame(r->gameObject());
@@ -70,6 +70,8 @@ void Renderer::Wake(MeshRenderer* r) {
   cell.meshes[slot] = cell.meshes.back();
   cell.meshes[slot].renderer->restSlot_ = slot;
   cell.meshes.pop_back();
+  cell.spheres[slot] = cell.spheres.back();
+  cell.spheres.pop_back();
   // The box stays around the ones that left until half are gone, so that emptying a
   // cell one by one (a level's end) costs the same for each.
   if (cell.meshes.size() * 2 <= cell.fitted) RefitCell(cell);
@@ -81,16 +83,17 @@ void Renderer::Wake(MeshRenderer* r) {
 void Renderer::RefitCell(RestCell& cell) {
   cell.lo = Vector3(INFINITY, INFINITY, INFINITY);
   cell.hi = Vector3(-INFINITY, -INFINITY, -INFINITY);
-  for (const RestingMesh& m : cell.meshes) Grow(cell.lo, cell.hi, m.centre, m.radius);
+  for (const RestSphere& m : cell.spheres) Grow(cell.lo, cell.hi, m.centre, m.radius);
   cell.fitted = cell.meshes.size();
 }
 
 // A resting mesh whose object, or an ancestor, has been moved goes back to the moving
 // ones (a watch also reports its start, and a layer change: those leave the pose alone).
 void Renderer::WakeMoved() {
-  scene().TakeFrameMoved([this](SceneObject& o) {
+  const uint32_t query = ComponentKind::QueryOf<MeshRenderer>();
+  scene().TakeFrameMoved([this, query](SceneObject& o) {
     for (const auto& c : o.components()) {
-      auto* r = dynamic_cast<MeshRenderer*>(c.get());
+      auto* r = c->As<MeshRenderer>(query);
       if (!r || r->restCell_ < 0 || r->renderer_ != this) continue;
       const RestingMesh& m = restCells_[static_cast<size_t>(r->restCell_)].meshes[r->restSlot_];
       if (m.transform->changeStamp() != m.stamp) Wake(r);
@@ -118,13 +121,20 @@ void Renderer::CollectResting(RenderDevice& device, const View& view, RenderStat
       stats.meshesCulled += static_cast<int>(cell.meshes.size());
       continue;
     }
-    // The spheres first, then the renderers of the ones in view, each asked for a few
-    // places ahead (the fields a draw reads: enabled, shape, material).
+    // The spheres first (asking for the entries of the ones in view), then the renderers
+    // of the ones in view, each asked for a few places ahead (the fields a draw reads:
+    // enabled, shape, material).
     inView_.clear();
-    for (uint32_t i = 0; i < cell.meshes.size(); ++i) {
-      const RestingMesh& m = cell.meshes[i];
-      if (inside || view.frustum.Sees(m.centre, m.radius)) inView_.push_back(i);
-      else ++stats.meshesCulled;
+    const uint32_t held = static_cast<uint32_t>(cell.spheres.size());
+    for (uint32_t i = 0; i < held; ++i) {
+      const RestSphere& m = cell.spheres[i];
+      if (!inside && !view.frustum.Sees(m.centre, m.radius)) {
+        ++stats.meshesCulled;
+        continue;
+      }
+      inView_.push_back(i);
+      __builtin_prefetch(&cell.meshes[i]);  // its entry is read below, its renderer after
+      __builtin_prefetch(reinterpret_cast<const char*>(&cell.meshes[i] + 1) - 1);
     }
     const size_t count = inView_.size();
     for (size_t i = 0; i < count; ++i) {
@@ -134,7 +144,8 @@ void Renderer::CollectResting(RenderDevice& device, const View& view, RenderStat
         __builtin_prefetch(ahead + 64);
         __builtin_prefetch(ahead + 127);
       }
-      CollectRestingMesh(device, view, cell.meshes[inView_[i]], stats);
+      const uint32_t at = inView_[i];
+      CollectRestingMesh(device, view, cell.meshes[at], cell.spheres[at].centre, stats);
     }
   }
   for (MeshRenderer* r : restScratch_) Wake(r);
@@ -144,7 +155,8 @@ void Renderer::CollectResting(RenderDevice& device, const View& view, RenderStat
 // resolved again as for a moving one: one that resolves otherwise (the device's meshes
 // were made again) goes back to the moving list, which is culled after this one in the
 // same frame.
-void Renderer::CollectRestingMesh(RenderDevice& device, const View& view, RestingMesh& m, RenderStats& stats) {
+void Renderer::CollectRestingMesh(RenderDevice& device, const View& view, RestingMesh& m, const Vector3& centre,
+                                  RenderStats& stats) {
   MeshRenderer& r = *m.renderer;
   if (!r.enabled()) return;
   const GpuMesh* mesh = MeshOf(device, r);
@@ -152,7 +164,7 @@ void Renderer::CollectRestingMesh(RenderDevice& device, const View& view, Restin
     restScratch_.push_back(&r);
     return;
   }
-  AddItem(device, view, r, *mesh, m.centre, m.world, m.drawnFrame, stats);
+  AddItem(device, view, r, *mesh, centre, m.world, m.drawnFrame, stats);
 }
 
 }  // namespace sky

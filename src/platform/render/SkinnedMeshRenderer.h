@@ -17,6 +17,7 @@
 namespace sky {
 
 class MeshRenderer;
+class Transform;
 
 class SkinnedMeshRenderer : public Component {
  public:
@@ -43,6 +44,7 @@ class SkinnedMeshRenderer : public Component {
   float boundsRadius_ = 0;
   int rebuilds_ = 0;
   std::vector<MeshRenderer*> pieces_;  // its active mesh renderers, found again when the scene's structure changes
+  std::vector<const Transform*> piecePoses_;  // their transforms, in the same order
   uint64_t piecesVersion_ = ~uint64_t{0};
   int64_t hiddenFrame_ = -1;  // the renderer's last frame that found it off-screen
   bool sharesPieces_ = false;  // another group lists some of its pieces (one inside the other)

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/scene/ComponentKind.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/OperationArg.h"
 #include "platform/scene/Routine.h"
@@ -45,6 +46,17 @@ class Component : public Object {
 
   template <class T>
   T* GetComponent() const;
+
+  // This component as a T, or none: what dynamic_cast<T*> gives, answered from its kind's
+  // table once the pair has been seen (query: ComponentKind::QueryOf<T>()).
+  template <class T>
+  T* As(uint32_t query) { return Cast<T>(this, kind_, query); }
+  // The same for a component whose kind the caller holds: c is read only when the kind
+  // does not rule it out.
+  template <class T>
+  static T* Cast(Component* c, ComponentKind* kind, uint32_t query);
+  ComponentKind* kind() const { return kind_; }
+  void SetKind(ComponentKind& kind) { kind_ = &kind; }  // at creation, before it is attached
 
   // Named operations: delayed and repeating calls run on scaled time and end with the
   // component. A repeating call whose first delay is 0 runs at once.
@@ -96,6 +108,7 @@ class Component : public Object {
   friend class Scene;
   void RefreshLive();  // after enabled_, owner_ or the owner's activity changed
   SceneObject* owner_ = nullptr;
+  ComponentKind* kind_ = nullptr;  // of its concrete type; none: every lookup casts
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
@@ -115,6 +128,24 @@ constexpr uint8_t Component::CallbacksOf() {
          (std::is_same_v<decltype(&T::OnStep), Plain> ? 0 : B::kStep) |
          (std::is_same_v<decltype(&T::OnFrame), Plain> ? 0 : B::kFrame) |
          (std::is_same_v<decltype(&T::OnLateFrame), Plain> ? 0 : B::kLateFrame);
+}
+
+template <class T>
+T* Component::Cast(Component* c, ComponentKind* kind, uint32_t query) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else {
+    const ComponentKind::Answer answer = kind ? kind->Get(query) : ComponentKind::Answer::kUnknown;
+    if (answer == ComponentKind::Answer::kIsNot) return nullptr;
+    // A T that is a plain base of the concrete type is reached without a cast; one the
+    // concrete type reaches through a virtual base or a second base keeps the cast.
+    if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+      if (answer == ComponentKind::Answer::kIs) return static_cast<T*>(c);
+    }
+    T* t = dynamic_cast<T*>(c);
+    if (kind) kind->Set(query, t != nullptr);
+    return t;
+  }
 }
 
 }  // namespace sky

@@ -464,7 +464,7 @@ void Scene::DestroyComponentNow(Component& component) {
   CancelDelayedCalls(component);
   if (component.created_) component.OnDestroyed();
   std::erase_if(routines_, [](const RoutineEntry& r) { return r.dead; });
-  std::erase_if(owner.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &component; });
+  owner.RemoveComponent(component);
   MarkOrderDirty();
   NoteStructureChange();
 }

@@ -12,6 +12,7 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
 SceneObject::~SceneObject() {
   children_.clear();
   components_.clear();
+  componentKinds_.clear();
   if (frameMovedSlot_ != kNoSlot) scene_->frameMoved_.Remove(this);
 }
 
@@ -59,10 +60,21 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
   raw->owner_ = this;
   raw->RefreshLive();
   components_.push_back(std::move(component));
+  componentKinds_.push_back(raw->kind_);
   scene_->MarkOrderDirty();
   Scene::NoteStructureChange();
   scene_->CreateComponent(*raw);
   return raw;
+}
+
+void SceneObject::RemoveComponent(const Component& component) {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (components_[i].get() != &component) continue;
+    const std::unique_ptr<Component> gone = std::move(components_[i]);  // freed once both lists agree again
+    components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(i));
+    componentKinds_.erase(componentKinds_.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
 }
 
 Component* SceneObject::AddComponentByType(std::string_view typeName) {
@@ -71,7 +83,9 @@ Component* SceneObject::AddComponentByType(std::string_view typeName) {
     Log::Error("unknown component type '{}' (object '{}')", typeName, Path());
     return nullptr;
   }
-  return AttachComponent(info->create());
+  std::unique_ptr<Component> component = info->create();
+  component->SetKind(ComponentKind::For(info->type));
+  return AttachComponent(std::move(component));
 }
 
 Component* SceneObject::GetComponentByTypeName(std::string_view typeName) const {

@@ -71,6 +71,7 @@ class SceneObject final : public Object {
   friend class Transform;
   friend class Component;
   Component* AttachComponent(std::unique_ptr<Component> component);
+  void RemoveComponent(const Component& component);  // frees it
   void RefreshActiveInHierarchy(bool parentActive);
   void ForEachInSubtree(const auto& fn);
 
@@ -84,6 +85,9 @@ class SceneObject final : public Object {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // Each component's kind, at the same index (kept so by AttachComponent and
+  // RemoveComponent): a lookup by type reads these, not the components scattered in the heap.
+  std::vector<ComponentKind*> componentKinds_;
   uint32_t frameWatchers_ = 0;       // Scene::WatchForFrame count
   size_t frameMovedSlot_ = kNoSlot;  // its place in the scene's list for TakeFrameMoved
   Transform transform_{*this};
@@ -93,21 +97,24 @@ template <class T, class... Args>
 T* SceneObject::AddComponent(Args&&... args) {
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   component->SetCallbacks(Component::CallbacksOf<T>());
+  component->SetKind(ComponentKind::Of<T>());
   return static_cast<T*>(AttachComponent(std::move(component)));
 }
 
 template <class T>
 T* SceneObject::GetComponent() const {
-  for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  const uint32_t query = ComponentKind::QueryOf<T>();
+  for (size_t i = 0; i < componentKinds_.size(); ++i)
+    if (T* t = Component::Cast<T>(components_[i].get(), componentKinds_[i], query)) return t;
   return nullptr;
 }
 
 template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
-  for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  const uint32_t query = ComponentKind::QueryOf<T>();
+  for (size_t i = 0; i < componentKinds_.size(); ++i)
+    if (T* t = Component::Cast<T>(components_[i].get(), componentKinds_[i], query)) out.push_back(t);
   return out;
 }
 
