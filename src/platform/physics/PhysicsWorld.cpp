@@ -60,23 +60,15 @@ int DepthOf(const SceneObject& o) {
 
 bool IsZero(const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
-// What a component is to the physics world, told by its dynamic type and worked out once
-// per type. Used when an object's record is made, and for an object with more physics
-// components than a record holds.
+// What a component is to the physics world, told by its dynamic type through the answers
+// the component lookups keep per type. Used when an object's record is made, and for an
+// object with more physics components than a record holds.
 using Role = PhysicsRole;
 
-Role RoleOf(const Component& c) {
-  struct Known {
-    const std::type_info* type;
-    Role role;
-  };
-  thread_local std::vector<Known> known;
-  const std::type_info* type = &typeid(c);
-  for (const Known& k : known)
-    if (k.type == type) return k.role;
-  const Role role = dynamic_cast<const Collider*>(&c) ? Role::Collider : dynamic_cast<const Rigidbody*>(&c) ? Role::Body : Role::None;
-  known.push_back({type, role});
-  return role;
+Role RoleOf(Component& c) {
+  if (c.As<Collider>(ComponentKind::QueryOf<Collider>())) return Role::Collider;
+  if (c.As<Rigidbody>(ComponentKind::QueryOf<Rigidbody>())) return Role::Body;
+  return Role::None;
 }
 
 // Empties a tree without freeing it, adding its nodes (inner nodes and leaves) to `into`.
