@@ -86,13 +86,11 @@ bool LookaheadBroadphase::Fit(btBroadphaseProxy* absProxy, const btVector3& aabb
     ++m_updates_call;
     if (!proxy->leaf->volume.Contain(bounds)) {
       if (Intersect(proxy->leaf->volume, bounds)) {
-        // Moving: grown by the margin (more if kept moving), and ahead by its last move
-        // times the lookahead.
+        // Moving: grown by the margin, and ahead by its last move times the lookahead.
         btVector3 ahead = (aabbMin - proxy->m_aabbMin) * kLookaheadSteps;
         ahead.setMax(btVector3(-kMaxLookahead, -kMaxLookahead, -kMaxLookahead));
         ahead.setMin(btVector3(kMaxLookahead, kMaxLookahead, kMaxLookahead));
-        const btScalar margin = kept ? gDbvtMargin + kKeptMargin : gDbvtMargin;
-        bounds.Expand(btVector3(margin, margin, margin));
+        bounds.Expand(btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin));
         bounds.SignedExpand(ahead);
       }  // else teleported: fitted as it is, as Bullet does
       m_sets[DYNAMIC_SET].update(proxy->leaf, bounds);

@@ -13,8 +13,8 @@
 // a level's statics), and back when it moves again, each a remove and an insert. An object
 // that moves with another, as a trigger volume riding a body does, can be kept among the
 // moving leaves instead (KeepMoving): it is then in a list of its own rather than Bullet's
-// stage lists, its leaf stays in the moving set whether it is updated or not, and its leaf
-// is grown by kKeptMargin more, so that it is refitted less often.
+// stage lists, and its leaf stays in the moving set whether it is updated or not. (A wider
+// leaf for such objects, refitted less often, cost more in the pairs it made than it saved.)
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 namespace sky {
@@ -23,10 +23,6 @@ class LookaheadBroadphase : public btDbvtBroadphase {
  public:
   static constexpr btScalar kLookaheadSteps = 8;
   static constexpr btScalar kMaxLookahead = 0.25f;  // m on each axis
-  // A leaf kept moving is grown by this much more on every side: it is refitted less often,
-  // at the price of pairs that start farther out (the dispatcher skips a trigger volume's
-  // narrow phase while its bounds and the other's are apart).
-  static constexpr btScalar kKeptMargin = 0.2f;  // m
 
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;

@@ -700,8 +700,8 @@ void PhysicsWorld::PushPose(PhysicsEntry& e) {
   }
   if (e.isBody()) return;
   // A volume riding a body moves whenever its body does: its leaf is kept among the moving
-  // leaves (grown more, so refitted less often) rather than going to the statics' tree
-  // whenever the body rests for a step.
+  // leaves rather than going to the statics' tree whenever the body rests for a step, and
+  // back (a remove and an insert in that tree each way) when it moves on.
   if (e.isTrigger() && e.body) native_->broadphase->KeepMoving(e.native->getBroadphaseHandle());
   native_->world->updateSingleAabb(e.native.get());
 }
