@@ -29,7 +29,9 @@ struct Recorder : Component {
   static void Describe(ComponentType<Recorder>& t) { t.Operation("Step", &Recorder::Step); }
 };
 
-enum class Group { Plain, UpdatesOffscreen, Disabled, None };
+// The character's pieces' group(s): one as it comes, one set to update off-screen, one
+// disabled, two on the object (the first updating off-screen, the second not), none.
+enum class Group { Plain, UpdatesOffscreen, Disabled, TwoOneUpdating, None };
 
 class AnimatorCullingTest : public test::RenderFixture {
  protected:
@@ -52,10 +54,14 @@ class AnimatorCullingTest : public test::RenderFixture {
       auto* piece = world.Create("Piece", &a->GetBoneTransform(bone)->gameObject())->AddComponent<MeshRenderer>();
       piece->transform().SetLocalScale({0.2f, 0.2f, 0.2f});
     }
+    if (group == Group::TwoOneUpdating) o->AddComponent<SkinnedMeshRenderer>()->updateWhenOffscreen = true;
     if (group != Group::None) {
       auto* g = o->AddComponent<SkinnedMeshRenderer>();
       g->updateWhenOffscreen = group == Group::UpdatesOffscreen;
-      if (group == Group::Disabled) g->SetEnabled(false);
+      if (group == Group::Disabled) {  // after it has found the character out of view
+        world.Frames(2);
+        g->SetEnabled(false);
+      }
     }
     recorder = o->AddComponent<Recorder>();
     a->Play("Walk", 0, 0);
@@ -77,8 +83,8 @@ class AnimatorCullingTest : public test::RenderFixture {
 
 // Whatever the mode, a character in view is posed; out of view, the mode decides: always
 // animated, only its state machine, events and root motion, or nothing at all. A group
-// that keeps updating off-screen, a disabled group and no group at all leave nothing to
-// cull by.
+// that keeps updating off-screen (alone or beside another), a disabled group and no group
+// at all leave nothing to cull by.
 TEST_F(AnimatorCullingTest, EachModeInAndOutOfView) {
   using M = AnimatorCullingMode;
   struct Case {
@@ -96,6 +102,7 @@ TEST_F(AnimatorCullingTest, EachModeInAndOutOfView) {
       {M::CullUpdateTransforms, false, Group::Plain, false, true},
       {M::CullUpdateTransforms, false, Group::UpdatesOffscreen, true, true},
       {M::CullUpdateTransforms, false, Group::Disabled, true, true},
+      {M::CullUpdateTransforms, false, Group::TwoOneUpdating, true, true},
       {M::CullUpdateTransforms, false, Group::None, true, true},
       {M::CullCompletely, true, Group::Plain, true, true},
       {M::CullCompletely, false, Group::Plain, false, false},
