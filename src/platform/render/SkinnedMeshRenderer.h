@@ -12,7 +12,9 @@
 // found it. So that a character walking (or turned) into view is drawn posed from its
 // first frame in view, a group just outside the view counts as about to be seen: within
 // kPoseAheadMetres plus kPoseAheadPerMetre for each metre from the camera (about 5 degrees
-// of camera turn in one frame) of the view's edges, it keeps updating.
+// of camera turn in one frame: 300 degrees a second at 60 frames a second) of the view's
+// edges, it keeps updating. A character put into view at once (a camera cut) is drawn for
+// one frame with the pose it had when it was last posed.
 #include <cstdint>
 #include <vector>
 
