@@ -49,6 +49,9 @@ class EntryPool {
   size_t liveCount() const { return live_; }
   size_t blockCount() const { return blocks_.size(); }
   size_t cellBytes() const { return cellBytes_; }
+  // Where in a cell the Bullet object and the shape's room begin.
+  size_t nativeOffset() const { return nativeOffset_; }
+  size_t shapeOffset() const { return shapeOffset_; }
   // Whether the cell of `entry` lies in one of this pool's blocks.
   bool Owns(const PhysicsEntry* entry) const;
   // The cell of an entry whose Bullet object is `native`, worked out from its address alone.

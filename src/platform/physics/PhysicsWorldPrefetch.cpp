@@ -47,8 +47,19 @@ void PhysicsWorld::ForEachMovingEntry(Fn&& fn) const {
 void PhysicsWorld::PrefetchStep() const {
   Fetch(bodies_.items().data(), bodies_.size() * sizeof(PhysicsEntry*));
   Fetch(triggers_.items().data(), triggers_.size() * sizeof(PhysicsEntry*));
-  // The cells themselves: the entries' addresses are all the lists hold.
-  ForEachMovingEntry([&](const PhysicsEntry& e) { Fetch(&e, movingCells_.cellBytes()); });
+  // The cells themselves: the entries' addresses are all the lists hold. A volume's cell is
+  // sized for a body: the part its plain collision object leaves unused is skipped.
+  const size_t bodyCell = movingCells_.cellBytes();
+  const size_t volumeObjectEnd = movingCells_.nativeOffset() + sizeof(btCollisionObject);
+  const size_t shapeAt = movingCells_.shapeOffset();
+  ForEachMovingEntry([&](const PhysicsEntry& e) {
+    if (e.isBody()) {
+      Fetch(&e, bodyCell);
+      return;
+    }
+    Fetch(&e, volumeObjectEnd);
+    Fetch(reinterpret_cast<const std::byte*>(&e) + shapeAt, EntryPool::kShapeBytes);
+  });
   // What the cells point to.
   ForEachMovingEntry([](const PhysicsEntry& e) {
     Fetch(e.native->getBroadphaseHandle(), sizeof(btDbvtProxy));
