@@ -6,6 +6,19 @@
 // placed by a ray cast down at the foot. The characters stand for the game's own
 // characters, which do the same engine work.
 //
+// The characters are culled as the game's are: the enemies and bystanders take the
+// animator culling mode that the game's templates give them (content/enemies/Enemy.json,
+// content/bystanders/Bystander.json), so those out of view keep their state machines,
+// events and root motion but are not posed and run no IK pass; the hero is the game's
+// hero, always animated, its group set to update while off-screen. Each character's
+// pieces are one group (SkinnedMeshRenderer), the visibility its animator follows.
+// The row all_animated:1 poses and IKs every character every frame whatever it is set to
+// (every animator AlwaysAnimate): the cost of the crowd without culling.
+// posed_characters is how many characters were posed in the last measured frame,
+// posed_mean the mean over the measured frames, characters_in_view how many were drawn in
+// the last one. (The camera rides the hero, which turns slowly at a corner of the crowd:
+// it looks along a street full of people at first and away from them at the end.)
+//
 // The frame runs through Engine::RunFrame with a real offscreen window, so the render
 // stage prepares exactly what it draws; the reported frame leaves out the time from the
 // first draw call on (the GL driver and the buffer swap), and reports it apart.
@@ -18,9 +31,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/animation/AnimationComponents.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/HumanoidRigBuilder.h"
 #include "platform/core/Content.h"
@@ -38,6 +53,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/FieldCodec.h"
 
 // ---- allocation counter (this thread only: the GL driver's threads are not the engine's)
 // The replacement functions pair malloc with free, which GCC cannot see through.
@@ -118,7 +134,29 @@ void AddPieces(SceneObject& bone) {
   r->primitive = PrimitiveType::Capsule;
 }
 
-SceneObject* AddCharacter(Scene& scene, const Vector3& at, int index) {
+// The culling mode a game template gives its animator (AlwaysAnimate when it names none);
+// false when the template cannot be read.
+bool TemplateCullingMode(const std::string& path, AnimatorCullingMode& mode) {
+  mode = AnimatorCullingMode::AlwaysAnimate;
+  auto text = Content::ReadText(path);
+  if (!text) return false;
+  const Json doc = Json::parse(*text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("object")) return false;
+  for (const Json& c : doc["object"].value("components", Json::array())) {
+    if (c.value("type", "") != "Animator" || !c.contains("fields")) continue;
+    const std::string name = c["fields"].value("cullingMode", "AlwaysAnimate");
+    for (int m = 0; m < 3; ++m)
+      if (name == EnumNames<AnimatorCullingMode>::names[m]) mode = static_cast<AnimatorCullingMode>(m);
+  }
+  return true;
+}
+
+struct Culling {
+  AnimatorCullingMode enemies = AnimatorCullingMode::AlwaysAnimate;
+  AnimatorCullingMode bystanders = AnimatorCullingMode::AlwaysAnimate;
+};
+
+SceneObject* AddCharacter(Scene& scene, const Vector3& at, int index, AnimatorCullingMode culling) {
   SceneObject* o = scene.CreateObject("Character");
   o->transform().SetPosition(at);
   SceneObject* hips = HumanoidRigBuilder::Build(*o, HumanoidProportions::ForHeight(1.7f), {false});
@@ -126,6 +164,7 @@ SceneObject* AddCharacter(Scene& scene, const Vector3& at, int index) {
   o->AddComponent<SkinnedMeshRenderer>();
   o->AddComponent<BlobShadow>();
   auto* animator = o->AddComponent<Animator>();
+  animator->cullingMode = culling;
   if (!animator->SetController("animation/humanoid_locomotion.json")) return nullptr;
   animator->Play("Locomotion", 0, static_cast<float>(index % 17) / 17.0f);
   auto* capsule = o->AddComponent<CapsuleCollider>();
@@ -174,6 +213,7 @@ Vector3 StreetSpot(int i) {
 struct Totals {
   double frame = 0, logic = 0, physics = 0, animation = 0, prepare = 0, drawing = 0;
   long allocations = 0;
+  long posed = 0;
 };
 
 void GameplayFrame(benchmark::State& state) {
@@ -182,6 +222,13 @@ void GameplayFrame(benchmark::State& state) {
   RegisterRenderComponents();
   RegisterPhysicsComponents();
   RegisterAnimationComponents();
+  const bool allAnimated = state.range(0) != 0;
+  Culling cast;
+  if (!allAnimated && (!TemplateCullingMode("enemies/Enemy.json", cast.enemies) ||
+                       !TemplateCullingMode("bystanders/Bystander.json", cast.bystanders))) {
+    state.SkipWithError("the game's character templates could not be read");
+    return;
+  }
   Engine engine;
   auto window = Window::Create({.title = "bench", .width = 640, .height = 360});
   if (!window) {
@@ -194,13 +241,18 @@ void GameplayFrame(benchmark::State& state) {
   BuildCity(scene);
   SceneObject* hero = nullptr;
   for (int i = 0; i < 1 + kEnemies + kBystanders; ++i) {
-    SceneObject* c = AddCharacter(scene, StreetSpot(i), i);
+    // The hero first, then the enemies, then the bystanders.
+    const AnimatorCullingMode culling = i == 0 ? AnimatorCullingMode::AlwaysAnimate
+                                        : i <= kEnemies ? cast.enemies
+                                                        : cast.bystanders;
+    SceneObject* c = AddCharacter(scene, StreetSpot(i), i, culling);
     if (!c) {
       state.SkipWithError("the locomotion controller did not load");
       return;
     }
     if (!hero) hero = c;
   }
+  hero->GetComponent<SkinnedMeshRenderer>()->updateWhenOffscreen = true;
   SceneObject* cam = scene.CreateObject("Main Camera", hero);
   cam->SetTag(Camera::kMainCameraTag);
   cam->transform().SetLocalPosition({0, 12, -14});
@@ -208,6 +260,7 @@ void GameplayFrame(benchmark::State& state) {
   cam->AddComponent<Camera>()->farClipPlane = 250;
   for (int i = 0; i < kWarmFrames; ++i) engine.RunFrame(kFrame);
 
+  const AnimationSystem& animation = scene.System<AnimationSystem>();
   Totals sum;
   long frames = 0;
   for (auto _ : state) {
@@ -224,6 +277,7 @@ void GameplayFrame(benchmark::State& state) {
     sum.prepare += prepare;
     sum.drawing += t.render - prepare;
     sum.allocations += t_allocations;
+    sum.posed += animation.posedLastFrame();
     ++frames;
   }
   const double ms = 1000.0 / static_cast<double>(frames);
@@ -236,12 +290,17 @@ void GameplayFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(sum.allocations) / static_cast<double>(frames);
   state.counters["meshes_drawn"] = w->lastFrameStats().meshesDrawn;
   state.counters["characters"] = 1 + kEnemies + kBystanders;
+  state.counters["posed_characters"] = animation.posedLastFrame();
+  state.counters["posed_mean"] = static_cast<double>(sum.posed) / static_cast<double>(frames);
+  int inView = 0;
+  for (SkinnedMeshRenderer* group : scene.FindComponents<SkinnedMeshRenderer>()) inView += group->isVisible();
+  state.counters["characters_in_view"] = inView;
   if (sum.allocations > 0) {
     state.SetLabel("FAILED: steady frames allocate");
     g_failed = true;
   }
 }
-BENCHMARK(GameplayFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(GameplayFrame)->ArgName("all_animated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 }  // namespace sky

@@ -32,11 +32,14 @@ void AnimationSystem::Animate(float frameSeconds) {
     for (size_t i = 0; i < animators_.size(); ++i) resolved_[i] = animators_[i].get();
     resolvedVersion_ = Scene::structureVersion();
   }
+  posedLastFrame_ = 0;
   for (size_t i = 0; i < animators_.size(); ++i) {
     // An animator's callbacks may add animators or change the scene: then ask the handle.
     const bool current = i < resolved_.size() && resolvedVersion_ == Scene::structureVersion();
     Animator* a = current ? resolved_[i] : animators_[i].get();
-    if (a && a->isActiveAndEnabled()) a->Animate(frameSeconds);
+    if (!a || !a->isActiveAndEnabled()) continue;
+    a->Animate(frameSeconds);
+    if (a->posed()) ++posedLastFrame_;
   }
   if (compactPending_) {
     std::erase_if(animators_, [](const Handle<Animator>& h) { return !h; });

@@ -20,6 +20,9 @@ class AnimationSystem : public SceneSystem {
   void Remove(Animator& animator);
   size_t animatorCount() const;
   void Animate(float frameSeconds) override;
+  // How many animators wrote their pose (and ran their IK pass) in the last frame: the
+  // others were culled or had nothing to pose.
+  int posedLastFrame() const { return posedLastFrame_; }
 
  private:
   std::vector<Handle<Animator>> animators_;
@@ -28,6 +31,7 @@ class AnimationSystem : public SceneSystem {
   std::vector<Animator*> resolved_;
   uint64_t resolvedVersion_ = ~uint64_t{0};
   bool compactPending_ = false;
+  int posedLastFrame_ = 0;
 };
 
 }  // namespace sky

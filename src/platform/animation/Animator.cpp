@@ -235,7 +235,9 @@ bool Animator::DeliverLayerCallbacks(size_t i) {
 // ---- the frame -------------------------------------------------------------------
 
 void Animator::Animate(float seconds) {
+  posed_ = false;
   if (!EnsureController()) return;
+  FollowVisibilitySources();
   if (cullingMode == AnimatorCullingMode::CullCompletely && !visible_) return;
   const float dt = seconds * speed;
   for (AnimatorLayer& layer : layers_) layer.Update(dt, params_);
@@ -247,6 +249,31 @@ void Animator::Animate(float seconds) {
   WritePose();
   for (int i = 0; i < layerCount(); ++i)
     if (layers_[i].def().ikPass) RunIKPass(i);
+  posed_ = true;
+}
+
+// ---- visibility ------------------------------------------------------------------
+
+void Animator::FollowVisibilitySources() {
+  if (visibilitySourcesVersion_ != Scene::structureVersion()) {
+    const bool had = !visibilitySources_.empty();
+    FindVisibilitySources();
+    if (had && visibilitySources_.empty()) visible_ = true;  // nothing left to cull by
+  }
+  if (visibilitySources_.empty()) return;
+  bool seen = false;
+  for (const VisibilitySource* source : visibilitySources_) seen = seen || source->ShouldUpdate();
+  visible_ = seen;
+}
+
+// The list keeps its room, so that finding the sources again allocates nothing.
+void Animator::FindVisibilitySources() {
+  visibilitySources_.clear();
+  const uint32_t query = ComponentKind::QueryOf<VisibilitySource>();
+  for (const auto& c : gameObject().components())
+    if (c->isActiveAndEnabled())
+      if (const VisibilitySource* source = c->As<VisibilitySource>(query)) visibilitySources_.push_back(source);
+  visibilitySourcesVersion_ = Scene::structureVersion();
 }
 
 void Animator::FireEvents() {

@@ -10,6 +10,14 @@
 // the IK pass of each layer that asks for one: OnIK(layer) on the object's components,
 // after which the IK goals they set are solved. IK goals last for one pass: set them in
 // OnIK every frame.
+//
+// Culling: before it animates, the animator asks the visibility sources on its object
+// (VisibilitySource, e.g. the render layer's SkinnedMeshRenderer, which covers the object
+// and the pieces below it) whether its character is to be kept up to date; it is while
+// any of them says so. The answer comes from the last drawn frame (with a margin around
+// the view, see SkinnedMeshRenderer.h). An animator without a source on its object is
+// visible unless told otherwise with SetVisible. cullingMode says what runs while it is
+// not visible.
 #include <array>
 #include <functional>
 #include <memory>
@@ -26,6 +34,7 @@
 #include "platform/core/Result.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeInfo.h"
+#include "platform/scene/VisibilitySource.h"
 
 namespace sky {
 
@@ -119,13 +128,16 @@ class Animator : public Component {
   void CopyAvatarFrom(const Animator& other);
   void Rebind();  // finds the bones again (after the rig was rebuilt)
 
-  // Whether the renderer sees the character; only the culling modes read it.
+  // Whether the character can be seen; only the culling modes read it. An animator with a
+  // visibility source on its object takes it from there at every Animate, over what
+  // SetVisible said; one without keeps what SetVisible said (visible at first).
   void SetVisible(bool visible) { visible_ = visible; }
   bool visible() const { return visible_; }
   bool updateWhileOffscreen() const { return cullingMode == AnimatorCullingMode::AlwaysAnimate; }
 
   // One frame of animation; AnimationSystem calls it.
   void Animate(float seconds);
+  bool posed() const { return posed_; }  // the last Animate wrote the pose and ran the IK pass
 
   void OnActivate() override;
   void OnDeactivate() override;
@@ -144,6 +156,8 @@ class Animator : public Component {
   void EnsureBones() const;
   const std::array<Transform*, kHumanBoneCount>& BoneTransforms() const;
   void ForgetBoneTransforms() const { boneTransformsVersion_ = ~uint64_t{0}; }
+  void FollowVisibilitySources();
+  void FindVisibilitySources();
   void DeliverCallbacks();
   bool DeliverLayerCallbacks(size_t layer);
   void FireEvents();
@@ -177,6 +191,11 @@ class Animator : public Component {
   Quaternion deltaRotation_{};
   std::function<void(Animator&)> rootMotionHandler_;
   bool visible_ = true;
+  bool posed_ = false;
+  // The enabled visibility sources on the object, found again only when the scene's
+  // structure (components added, removed, enabled or disabled) changed since.
+  std::vector<const VisibilitySource*> visibilitySources_;
+  uint64_t visibilitySourcesVersion_ = ~uint64_t{0};
   std::vector<AnimationEvent> firedScratch_;  // FireEvents' list, kept between frames
 };
 

@@ -35,6 +35,12 @@ constexpr size_t kCullPrefetchAhead = 16;  // mesh renderers
 constexpr int32_t kRestFrames = 30;         // frames a mesh's bounds stay the same before it rests
 constexpr size_t kGroupPrefetchAhead = 4;   // character groups
 
+// How far outside the view a character group counts as about to be seen (see
+// SkinnedMeshRenderer.h): the camera's and the character's moves in one frame.
+float PoseAheadMetres(const Vector3& center, const Vector3& eye) {
+  return SkinnedMeshRenderer::kPoseAheadMetres + SkinnedMeshRenderer::kPoseAheadPerMetre * (center - eye).Magnitude();
+}
+
 // Asks for every cache line of a transform (a recompute reads its local pose and writes
 // its world pose, at the two ends of it).
 void PrefetchPose(const Transform& pose) {
@@ -189,7 +195,7 @@ void Renderer::Render() {
     }
   DrawSky(device, view, stats);
   const auto prepareStart = std::chrono::steady_clock::now();
-  UpdateGroups(view.frustum);
+  UpdateGroups(view.frustum, view.cameraPosition);
   CollectItems(device, view, stats);
   SortItems();
   stats.prepareSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
@@ -286,7 +292,7 @@ void Renderer::AppendPieces(const SceneObject& object, std::vector<MeshRenderer*
   for (const auto& child : object.children()) AppendPieces(*child, out);
 }
 
-void Renderer::UpdateGroups(const Frustum& frustum) {
+void Renderer::UpdateGroups(const Frustum& frustum, const Vector3& eye) {
   // Every group's pieces first, so that groups sharing pieces know it before any is culled.
   const uint64_t version = Scene::structureVersion();
   for (SkinnedMeshRenderer* g : groups_)
@@ -304,9 +310,11 @@ void Renderer::UpdateGroups(const Frustum& frustum) {
     if (i + kGroupPrefetchAhead < count) PrefetchPose(groups_[i + kGroupPrefetchAhead]->gameObject().transform());
     SkinnedMeshRenderer& g = *groups_[i];
     if (!g.enabled()) continue;
-    if (g.updateWhenOffscreen || g.visible_ || !g.hasBounds_) RebuildBounds(g);
+    // A group that is posed (see nearView_) has its bounds built from its pieces.
+    if (g.ShouldUpdate() || !g.hasBounds_) RebuildBounds(g);
     else g.boundsCenter_ = g.gameObject().transform().TransformPoint(g.localCenter_);
     g.visible_ = frustum.Sees(g.boundsCenter_, g.boundsRadius_);
+    g.nearView_ = g.visible_ || frustum.Sees(g.boundsCenter_, g.boundsRadius_ + PoseAheadMetres(g.boundsCenter_, eye));
     if (g.visible_) continue;
     g.hiddenFrame_ = frame_;
     if (g.sharesPieces_)

@@ -115,7 +115,7 @@ class Renderer : public SceneSystem {
   static void AppendPieces(const SceneObject& object, std::vector<MeshRenderer*>& out);
   const std::string& MeshContext(const RenderDevice& device, const MeshRenderer& r);
   const std::string& TextureContext(const RenderDevice& device, const MeshRenderer& r);
-  void UpdateGroups(const Frustum& frustum);
+  void UpdateGroups(const Frustum& frustum, const Vector3& eye);
   void RebuildBounds(SkinnedMeshRenderer& group);
   void SortItems();
   void CollectItems(RenderDevice& device, const View& view, RenderStats& stats);

@@ -6,6 +6,15 @@
 // with the group's object instead of being rebuilt from every piece, and ShouldUpdate()
 // is false, so the animation layer may skip posing it. With it on, the bounds are rebuilt
 // every frame and ShouldUpdate() stays true (a character the camera must never lose).
+//
+// The group is the visibility source of its object (VisibilitySource): an animator on the
+// same object reads ShouldUpdate() before it animates, in the frame after the draw that
+// found it. So that a character walking (or turned) into view is drawn posed from its
+// first frame in view, a group just outside the view counts as about to be seen: within
+// kPoseAheadMetres plus kPoseAheadPerMetre for each metre from the camera (about 5 degrees
+// of camera turn in one frame: 300 degrees a second at 60 frames a second) of the view's
+// edges, it keeps updating. A character put into view at once (a camera cut) is drawn for
+// one frame with the pose it had when it was last posed.
 #include <cstdint>
 #include <vector>
 
@@ -13,18 +22,23 @@
 #include "platform/core/SlotList.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeInfo.h"
+#include "platform/scene/VisibilitySource.h"
 
 namespace sky {
 
 class MeshRenderer;
 class Transform;
 
-class SkinnedMeshRenderer : public Component {
+class SkinnedMeshRenderer : public Component, public VisibilitySource {
  public:
+  static constexpr float kPoseAheadMetres = 1.0f;      // beyond the view's edges
+  static constexpr float kPoseAheadPerMetre = 0.09f;   // more per metre from the camera
+
   bool updateWhenOffscreen = false;
 
   bool isVisible() const { return visible_; }  // some piece could be seen in the last frame
-  bool ShouldUpdate() const { return updateWhenOffscreen || visible_; }
+  bool nearView() const { return nearView_; }  // in view, or just outside it, in the last frame
+  bool ShouldUpdate() const override { return updateWhenOffscreen || nearView_; }
   Vector3 boundsCenter() const { return boundsCenter_; }  // world, metres
   float boundsRadius() const { return boundsRadius_; }
   int boundsRebuilds() const { return rebuilds_; }  // how often the pieces were walked
@@ -38,6 +52,7 @@ class SkinnedMeshRenderer : public Component {
  private:
   friend class Renderer;
   bool visible_ = true;  // assumed seen until the first test
+  bool nearView_ = true;
   bool hasBounds_ = false;
   Vector3 boundsCenter_;
   Vector3 localCenter_;  // bounds centre in the group object's space
