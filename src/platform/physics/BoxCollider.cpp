@@ -10,7 +10,7 @@
 
 namespace sky {
 
-std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const Vector3& scale) const {
+ShapePtr BoxCollider::CreateShape(const Vector3& scale, ShapeSpace* space) const {
   const Vector3& size = this->size;
   Vector3 half = Vector3::Scale(size, scale) * 0.5f;
   if (size.x < 0 || size.y < 0 || size.z < 0) {
@@ -18,7 +18,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const Vector3& scale)
     half = Vector3::Scale(AbsScale(size), scale) * 0.5f;
   }
   for (int i = 0; i < 3; ++i) half[i] = std::max(half[i], PhysicsConstants::kMinExtent);
-  auto box = std::make_unique<btBoxShape>(ToBt(half));
+  ShapePtr box = MakeShape<btBoxShape>(space, ToBt(half));
   // Bullet keeps the margin inside the box; thin boxes need a thinner one.
   box->setMargin(std::min(PhysicsConstants::kBoxMargin, 0.2f * std::min({half.x, half.y, half.z})));
   return box;

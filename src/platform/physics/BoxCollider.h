@@ -7,7 +7,7 @@ class BoxCollider : public Collider {
  public:
   ColliderField<Vector3> size{this, {1, 1, 1}};  // m, full edge lengths in local units
 
-  std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+  ShapePtr CreateShape(const Vector3& scale, ShapeSpace* space) const override;
   ShapeParams shapeParams() const override;
   static void Describe(ComponentType<BoxCollider>& t);
 };

@@ -17,15 +17,15 @@ struct CapsuleSize {
 };
 
 // Bullet's capsule is along local y unless made along x or z.
-std::unique_ptr<btCollisionShape> MakeCapsule(int axis, const CapsuleSize& s) {
-  if (axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, s.cylinder);
-  if (axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, s.cylinder);
-  return std::make_unique<btCapsuleShape>(s.radius, s.cylinder);
+ShapePtr MakeCapsule(int axis, const CapsuleSize& s, ShapeSpace* space) {
+  if (axis == 0) return MakeShape<btCapsuleShapeX>(space, s.radius, s.cylinder);
+  if (axis == 2) return MakeShape<btCapsuleShapeZ>(space, s.radius, s.cylinder);
+  return MakeShape<btCapsuleShape>(space, s.radius, s.cylinder);
 }
 
 }  // namespace
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const Vector3& scale) const {
+ShapePtr CapsuleCollider::CreateShape(const Vector3& scale, ShapeSpace* space) const {
   int axis = direction;
   if (axis < 0 || axis > 2) {
     ReportBadField(*this, "direction", fmt::format("must be 0 (x), 1 (y) or 2 (z), got {}; using 1", axis));
@@ -40,7 +40,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const Vector3& sc
   const float along = scale[axis];
   const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
   const float rs = std::max(r * across, PhysicsConstants::kMinExtent);
-  return MakeCapsule(axis, {rs, std::max(h * along - 2 * rs, 0.0f)});
+  return MakeCapsule(axis, {rs, std::max(h * along - 2 * rs, 0.0f)}, space);
 }
 
 ShapeParams CapsuleCollider::shapeParams() const {

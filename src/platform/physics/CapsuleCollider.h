@@ -9,7 +9,7 @@ class CapsuleCollider : public Collider {
   ColliderField<float> height{this, 2};     // m, end to end including both caps, in local units
   ColliderField<int> direction{this, 1};    // the local axis the capsule lies along: 0 x, 1 y, 2 z
 
-  std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+  ShapePtr CreateShape(const Vector3& scale, ShapeSpace* space) const override;
   ShapeParams shapeParams() const override;
   static void Describe(ComponentType<CapsuleCollider>& t);
 };

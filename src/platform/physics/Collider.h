@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/SlotList.h"
 #include "platform/physics/ColliderField.h"
+#include "platform/physics/ShapeSpace.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeInfo.h"
 
@@ -49,8 +50,9 @@ class Collider : public Component {
   void OnDestroyed() override;  // also unregisters: children of a destroyed object are not always deactivated first
 
   // The shape in the collider's own frame (centre not applied), sized by the absolute
-  // world scale of its object. Bad field values are reported and replaced by safe ones.
-  virtual std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const = 0;
+  // world scale of its object, built in `space` where it fits there (none: on the heap).
+  // Bad field values are reported and replaced by safe ones.
+  virtual ShapePtr CreateShape(const Vector3& scale, ShapeSpace* space) const = 0;
   virtual ShapeParams shapeParams() const = 0;
   virtual bool canMove() const { return true; }  // false for shapes that only work static
   // False for a type whose shape depends on fields that are not ColliderFields (a mesh's

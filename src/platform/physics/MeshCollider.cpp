@@ -95,19 +95,19 @@ std::vector<int> MeshCollider::ValidTriangles(const std::vector<Vector3>& verts,
   return out;
 }
 
-std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale) const {
+ShapePtr MeshCollider::CreateShape(const Vector3& scale, ShapeSpace* space) const {
   std::vector<Vector3> primVerts;
   std::vector<int> primTris;
   if (primitive != MeshPrimitive::None) PrimitiveMesh(primitive, primVerts, primTris);
   const auto& verts = primitive == MeshPrimitive::None ? vertices : primVerts;
   const std::vector<int> tris = ValidTriangles(verts, primitive == MeshPrimitive::None ? triangles : primTris);
-  if (tris.empty()) return std::make_unique<btEmptyShape>();
+  if (tris.empty()) return MakeShape<btEmptyShape>(space);
   // The (absolute) scale is baked into the vertices; mirroring is not supported.
   auto mesh = std::make_unique<btTriangleMesh>(true, false);
   for (size_t t = 0; t < tris.size(); t += 3)
     mesh->addTriangle(ToBt(Vector3::Scale(verts[tris[t]], scale)), ToBt(Vector3::Scale(verts[tris[t + 1]], scale)),
                       ToBt(Vector3::Scale(verts[tris[t + 2]], scale)), false);
-  return std::make_unique<OwnedMeshShape>(std::move(mesh));
+  return MakeShape<OwnedMeshShape>(space, std::move(mesh));
 }
 
 ShapeParams MeshCollider::shapeParams() const {

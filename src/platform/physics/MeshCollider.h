@@ -33,7 +33,7 @@ class MeshCollider : public Collider {
   void SetMesh(std::vector<Vector3> newVertices, std::vector<int> newTriangles);
   void SetPrimitive(MeshPrimitive p);
 
-  std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+  ShapePtr CreateShape(const Vector3& scale, ShapeSpace* space) const override;
   ShapeParams shapeParams() const override;
   bool canMove() const override { return false; }
   bool fieldsTracked() const override { return false; }  // the vertex lists are plain vectors

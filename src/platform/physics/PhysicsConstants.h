@@ -21,6 +21,8 @@ inline constexpr float kBoxMargin = 0.04f;       // m; Bullet's default convex m
 // slow pendulum swings to sleep).
 inline constexpr float kSleepLinear = 0.1f;   // m/s
 inline constexpr float kSleepAngular = 0.1f;  // rad/s
+inline constexpr size_t kMovingCellsPerBlock = 64;  // entry cells of bodies and riding volumes per block (about 70 KB)
+inline constexpr size_t kFixedCellsPerBlock = 256;  // entry cells of static colliders per block (about 180 KB)
 inline constexpr size_t kTreeRebuildCount = 256;  // objects added or rebuilt in one sync after which the bounds tree is sorted whole
 inline constexpr unsigned kBuildOrderSeed = 1;    // of the shuffled order in which such a batch enters Bullet
 inline constexpr float kJointErp = 0.5f;         // share of a joint's length error removed per step

@@ -8,8 +8,11 @@
 
 namespace sky {
 
-PhysicsEntry::PhysicsEntry(Kind k, SceneObject& o, Rigidbody* b) : kind(k), object(&o), body(b) {}
+PhysicsEntry::PhysicsEntry(Kind k, SceneObject& o, Rigidbody* b, void* shapeRoom, size_t shapeBytes)
+    : kind(k), object(&o), body(b), shapeSpace(shapeRoom, shapeBytes) {}
 PhysicsEntry::~PhysicsEntry() = default;
+
+void PhysicsEntry::DestroyNative::operator()(btCollisionObject* native) const { native->~btCollisionObject(); }
 
 bool PhysicsEntry::isDynamic() const { return kind == Kind::Body && !state.kinematic; }
 

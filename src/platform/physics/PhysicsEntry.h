@@ -11,6 +11,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/SlotList.h"
+#include "platform/physics/ShapeSpace.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -36,7 +37,13 @@ struct PhysicsEntry {
     Vector3 angularVelocity;  // rad/s
   };
 
-  PhysicsEntry(Kind k, SceneObject& o, Rigidbody* b);
+  // Destroys the entry's Bullet object in place: it lives in the entry's cell (EntryPool).
+  struct DestroyNative {
+    void operator()(btCollisionObject* native) const;
+  };
+
+  // shapeRoom: where the entry's shape may be built (its cell), none for the heap only.
+  PhysicsEntry(Kind k, SceneObject& o, Rigidbody* b, void* shapeRoom = nullptr, size_t shapeBytes = 0);
   ~PhysicsEntry();
   PhysicsEntry(const PhysicsEntry&) = delete;
   PhysicsEntry& operator=(const PhysicsEntry&) = delete;
@@ -55,9 +62,10 @@ struct PhysicsEntry {
   const SceneObject* root = nullptr;  // the top of object's hierarchy: bodies of different roots are never related
   Rigidbody* body;                 // Body: the body; Trigger: the body it rides, if any
   std::vector<Collider*> colliders;  // by compound child index; one for Static and Trigger
-  std::unique_ptr<btCollisionObject> native;
-  std::unique_ptr<btCollisionShape> shape;
-  std::vector<std::unique_ptr<btCollisionShape>> parts;  // the children of a compound shape
+  std::unique_ptr<btCollisionObject, DestroyNative> native;
+  ShapeSpace shapeSpace;  // before the shapes, which may live in it
+  ShapePtr shape;
+  std::vector<ShapePtr> parts;  // the children of a compound shape
   bool compound = false;
   // A body with one collider on its own object set off its origin by the collider's centre,
   // and with every rotation frozen: its Bullet body is that shape alone, placed at the

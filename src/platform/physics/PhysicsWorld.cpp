@@ -90,7 +90,11 @@ void TakeTreeNodes(btDbvt& tree, std::vector<void*>& into) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), native_(std::make_unique<Native>()) {}
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : SceneSystem(scene),
+      native_(std::make_unique<Native>()),
+      movingCells_(sizeof(btRigidBody), PhysicsConstants::kMovingCellsPerBlock),
+      fixedCells_(sizeof(btCollisionObject), PhysicsConstants::kFixedCellsPerBlock) {}
 
 PhysicsWorld::~PhysicsWorld() {
   // The scene's components are gone by now: release the Bullet side only.
@@ -105,16 +109,17 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsEntry* PhysicsWorld::EntryOfBody(const Rigidbody& b) const { return b.native_ ? EntryOf(b.native_) : nullptr; }
 
 PhysicsEntry& PhysicsWorld::NewEntry(int kind, SceneObject& object, Rigidbody* body) {
-  auto entry = std::make_unique<PhysicsEntry>(static_cast<Kind>(kind), object, body);
+  // A body and the volumes riding it move every step: their cells are kept together.
+  EntryPool& cells = body ? movingCells_ : fixedCells_;
+  EntryPool::Handle entry = cells.Make(static_cast<Kind>(kind), object, body);
   if (entry->isBody()) {
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, nullptr);
-    entry->native = std::make_unique<btRigidBody>(info);
-    auto* rb = static_cast<btRigidBody*>(entry->native.get());
+    auto* rb = cells.BuildNative<btRigidBody>(*entry, info);
     rb->setFlags(rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);  // frozen axes must stay frozen
     rb->setSleepingThresholds(PhysicsConstants::kSleepLinear, PhysicsConstants::kSleepAngular);
     body->native_ = rb;
   } else {
-    entry->native = std::make_unique<btCollisionObject>();
+    cells.BuildNative<btCollisionObject>(*entry);
   }
   entry->native->setUserPointer(entry.get());
   entry->layer = object.layer();
@@ -523,19 +528,20 @@ void PhysicsWorld::BuildShape(PhysicsEntry& e) {
   ++shapeBuilds_;
   e.shapeDirty = false;
   e.parts.clear();
+  e.shape.reset();  // frees the entry's shape room for the new shape
   e.compound = false;
   e.shifted = false;
   if (e.isBody()) {
     BuildBodyShape(e);
   } else {
     Collider& c = *e.colliders.front();
-    auto part = c.CreateShape(c.builtScale_);
+    ShapePtr part = c.CreateShape(c.builtScale_, &e.shapeSpace);
     const Vector3 offset = Vector3::Scale(c.center, c.transform().lossyScale());
     if (IsZero(offset)) {
       e.shape = std::move(part);
     } else {
-      auto compound = std::make_unique<btCompoundShape>(false, 1);
-      compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)), part.get());
+      ShapePtr compound = MakeShape<btCompoundShape>(nullptr, false, 1);
+      static_cast<btCompoundShape&>(*compound).addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)), part.get());
       e.parts.push_back(std::move(part));
       e.shape = std::move(compound);
       e.compound = true;
@@ -559,23 +565,24 @@ void PhysicsWorld::BuildBodyShape(PhysicsEntry& e) {
   const bool alone = e.colliders.size() == 1 && &e.colliders.front()->gameObject() == e.object;
   const bool single = alone && IsZero(e.colliders.front()->center);
   if (e.colliders.empty()) {
-    e.shape = std::make_unique<btEmptyShape>();
+    e.shape = MakeShape<btEmptyShape>(&e.shapeSpace);
   } else if (single) {
-    e.shape = e.colliders.front()->CreateShape(e.colliders.front()->builtScale_);
+    e.shape = e.colliders.front()->CreateShape(e.colliders.front()->builtScale_, &e.shapeSpace);
   } else if (alone && shiftBodies_ && RotationFrozen(*e.body)) {
     // A one-part compound costs a compound pair test and a parts tree on every contact.
     const Collider& c = *e.colliders.front();
-    e.shape = c.CreateShape(c.builtScale_);
+    e.shape = c.CreateShape(c.builtScale_, &e.shapeSpace);
     e.shifted = true;
     e.shift = Vector3::Scale(c.center, bodyT.lossyScale());
   } else {
-    auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(e.colliders.size()));
+    ShapePtr compound = MakeShape<btCompoundShape>(nullptr, false, static_cast<int>(e.colliders.size()));
+    auto& parts = static_cast<btCompoundShape&>(*compound);
     for (Collider* c : e.colliders) {
       const Transform& t = c->transform();
       const Vector3 centre = t.position() + t.rotation() * Vector3::Scale(c->center, t.lossyScale());
       const Quaternion localRot = (toBody * t.rotation()).Normalized();
-      auto part = c->CreateShape(c->builtScale_);
-      compound->addChildShape(ToBt(toBody * (centre - bodyT.position()), localRot), part.get());
+      ShapePtr part = c->CreateShape(c->builtScale_, &e.shapeSpace);  // the first part in the entry's room
+      parts.addChildShape(ToBt(toBody * (centre - bodyT.position()), localRot), part.get());
       e.parts.push_back(std::move(part));
     }
     e.shape = std::move(compound);
@@ -833,6 +840,7 @@ void PhysicsWorld::FollowObjects() {
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
+  PrefetchStep();
   SyncScene();
   ApplyConstantForces();
   for (PhysicsEntry* e : writeOrder_) ApplyBodyInputs(*e, dt);

@@ -25,6 +25,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/SlotList.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/EntryPool.h"
 #include "platform/physics/PhysicsEntry.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/ObjectRecords.h"
@@ -141,11 +142,20 @@ class PhysicsWorld : public SceneSystem {
   void FollowObjects();
   void PushRidingTriggers();  // for queries that see triggers, between steps
   void SortWriteOrder();
+  // Before a step: the lines it will read asked for together (PhysicsWorldPrefetch.cpp).
+  void PrefetchStep() const;
+  void PrefetchPairs() const;
+  template <class Fn>
+  void ForEachMovingEntry(Fn&& fn) const;
 
   std::unique_ptr<Native> native_;
   size_t shapeBuilds_ = 0;
+  // The entries' cells: bodies and the volumes riding them, and the rest (made before the
+  // entries, which go back to them first).
+  EntryPool movingCells_;
+  EntryPool fixedCells_;
   // Entries and colliders leave their lists in O(1), the last one taking the hole.
-  std::vector<std::unique_ptr<PhysicsEntry>> entries_;
+  std::vector<EntryPool::Handle> entries_;
   SlotList<PhysicsEntry, &PhysicsEntry::triggerSlot> triggers_;  // the Trigger entries
   SlotList<PhysicsEntry, &PhysicsEntry::bodySlot> bodies_;        // the Body entries
   SlotList<PhysicsEntry, &PhysicsEntry::reshapeSlot> reshape_;    // entries whose shape is to be rebuilt

@@ -10,14 +10,14 @@
 
 namespace sky {
 
-std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const Vector3& scale) const {
+ShapePtr SphereCollider::CreateShape(const Vector3& scale, ShapeSpace* space) const {
   float r = radius;
   if (!(r >= 0)) {
     ReportBadField(*this, "radius", fmt::format("must not be negative, got {}; using 0", r));
     r = 0;
   }
   const float s = std::max({scale.x, scale.y, scale.z});
-  return std::make_unique<btSphereShape>(std::max(r * s, PhysicsConstants::kMinExtent));
+  return MakeShape<btSphereShape>(space, std::max(r * s, PhysicsConstants::kMinExtent));
 }
 
 ShapeParams SphereCollider::shapeParams() const { return {{1, radius, 0, 0, center->x, center->y, center->z}}; }
