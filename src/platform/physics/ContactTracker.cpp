@@ -86,7 +86,6 @@ void ContactTracker::AddManifoldTouches(btPersistentManifold& m) {
   if (!ea || !eb || !ShouldInteract(*ea, *eb)) return;
   const bool trigger = ea->isTrigger() || eb->isTrigger();
   if (!trigger) ea->touching = eb->touching = true;
-  const Vector3 relative = StepVelocity(*eb) - StepVelocity(*ea);
   // Without compound shapes every point is between the same two colliders: one touch,
   // the deepest point, stands for them all.
   const bool onePair = !ea->keepsEveryPoint() && !eb->keepsEveryPoint();
@@ -94,28 +93,27 @@ void ContactTracker::AddManifoldTouches(btPersistentManifold& m) {
   for (int p = 0; p < m.getNumContacts(); ++p) {
     const btManifoldPoint& pt = m.getContactPoint(p);
     if (trigger && pt.getDistance() >= 0) continue;  // volumes report true overlaps only
-    if (!onePair) AddTouch(*ea, *eb, pt, trigger, relative);
+    if (!onePair) AddTouch(*ea, *eb, pt, trigger);
     else if (deepest < 0 || pt.getDistance() < m.getContactPoint(deepest).getDistance()) deepest = p;
   }
-  if (deepest >= 0) AddTouch(*ea, *eb, m.getContactPoint(deepest), trigger, relative);
+  if (deepest >= 0) AddTouch(*ea, *eb, m.getContactPoint(deepest), trigger);
   // Bullet keeps old points and only refreshes their depth, which for a body passing
   // through a volume keeps growing on the side it entered. Volumes need this step's
   // overlap only: start their manifolds afresh.
   if (trigger) m.clearManifold();
 }
 
-void ContactTracker::AddTouch(const PhysicsEntry& ea, const PhysicsEntry& eb, const btManifoldPoint& pt, bool trigger,
-                              const Vector3& velocityBMinusA) {
+void ContactTracker::AddTouch(const PhysicsEntry& ea, const PhysicsEntry& eb, const btManifoldPoint& pt, bool trigger) {
   Collider* ca = ea.ColliderAt(pt.m_index0);
   Collider* cb = eb.ColliderAt(pt.m_index1);
   if (!ca || !cb || ca == cb) return;
   Touch t{KeyOf(*ca), KeyOf(*cb), ca, cb, trigger, pt.getDistance(), FromBt(pt.getPositionWorldOnB()), FromBt(pt.m_normalWorldOnB),
-          velocityBMinusA};
+          &ea, &eb};
   if (t.keyA > t.keyB) {
     std::swap(t.keyA, t.keyB);
     std::swap(t.a, t.b);
+    std::swap(t.entryA, t.entryB);
     t.normalTowardA = -t.normalTowardA;
-    t.velocityBMinusA = -t.velocityBMinusA;
   }
   unsorted_.push_back(t);
 }
@@ -142,7 +140,8 @@ void ContactTracker::Merge() {
       if (t.trigger) events_.push_back({EventType::TriggerStay, t.a, t.b});
     } else if (t.trigger || nearest <= PhysicsConstants::kTouchDistance) {
       next.push_back({t.keyA, t.keyB, t.a, t.b, t.trigger});
-      events_.push_back({t.trigger ? EventType::TriggerEnter : EventType::CollisionEnter, t.a, t.b, i, end});
+      const Vector3 velocity = t.trigger ? Vector3{} : StepVelocity(*t.entryB) - StepVelocity(*t.entryA);
+      events_.push_back({t.trigger ? EventType::TriggerEnter : EventType::CollisionEnter, t.a, t.b, i, end, velocity});
     }
     i = end;
   }
@@ -197,7 +196,7 @@ void ContactTracker::FillCollision(Collision& c, const std::vector<Touch>& touch
   for (size_t i = e.firstTouch; i < e.endTouch && i < touches.size(); ++i) {
     const Touch& t = touches[i];
     c.contacts.push_back({t.point, forA ? t.normalTowardA : -t.normalTowardA, t.distance, self, other});
-    c.relativeVelocity = forA ? t.velocityBMinusA : -t.velocityBMinusA;
+    c.relativeVelocity = forA ? e.velocityBMinusA : -e.velocityBMinusA;
   }
 }
 

@@ -40,7 +40,10 @@ class ContactTracker {
     float distance;          // m
     Vector3 point;           // world
     Vector3 normalTowardA;   // from b toward a
-    Vector3 velocityBMinusA; // m/s
+    // Whose colliders a and b are, for their velocities when the pair's collision starts
+    // (read then only: most touches continue a collision).
+    const PhysicsEntry* entryA;
+    const PhysicsEntry* entryB;
   };
   struct Pair {
     uint64_t keyA, keyB;
@@ -51,14 +54,14 @@ class ContactTracker {
     EventType type;
     Handle<Collider> a, b;
     size_t firstTouch = 0, endTouch = 0;  // the step's touches of the pair (collision enter)
+    Vector3 velocityBMinusA{};            // m/s, at the start of the step (collision enter)
   };
 
   static constexpr size_t kContactsPerCollision = 16;  // points kept without allocating
 
   void ReserveFor(size_t manifolds);
   void AddManifoldTouches(btPersistentManifold& manifold);
-  void AddTouch(const PhysicsEntry& ea, const PhysicsEntry& eb, const btManifoldPoint& point, bool trigger,
-                const Vector3& velocityBMinusA);
+  void AddTouch(const PhysicsEntry& ea, const PhysicsEntry& eb, const btManifoldPoint& point, bool trigger);
   void Merge();
   void DeliverEvent(const Event& e, const std::vector<Touch>& touches);
   bool HasPair(const Collider& a, const Collider& b) const;

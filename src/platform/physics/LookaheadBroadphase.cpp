@@ -52,10 +52,11 @@ void LookaheadBroadphase::AddPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
 
 namespace {
 
-// A world updates its moving objects in the same order every step, and the stage list
-// holds them in the order of the last step: what follows a proxy there is most likely the
-// next to be updated. Its leaf and object, and the proxy after it, are fetched ahead, so
-// that their cache misses overlap this update's work instead of following it.
+// A world updates its moving objects in the same order every step, and the stage list (or
+// the list of those kept moving) holds them in the order of the last step: what follows a
+// proxy there is most likely the next to be updated. Its leaf and object, and the proxy
+// after it, are fetched ahead, so that their cache misses overlap this update's work
+// instead of following it.
 void FetchNextInLine(const btDbvtProxy& proxy) {
   const btDbvtProxy* next = proxy.links[0];
   if (!next) return;
@@ -75,6 +76,7 @@ bool LookaheadBroadphase::Fit(btBroadphaseProxy* absProxy, const btVector3& aabb
   FetchNextInLine(*proxy);
   btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
   bool refitted = false;
+  const bool kept = proxy->stage == kKeptMoving;
   if (proxy->stage == STAGECOUNT) {
     // It had come to rest in the fixed set: back among the moving.
     m_sets[FIXED_SET].remove(proxy->leaf);
@@ -96,14 +98,49 @@ bool LookaheadBroadphase::Fit(btBroadphaseProxy* absProxy, const btVector3& aabb
       refitted = true;
     }
   }
-  ListRemove(proxy, m_stageRoots[proxy->stage]);
   proxy->m_aabbMin = aabbMin;
   proxy->m_aabbMax = aabbMax;
-  proxy->stage = m_stageCurrent;
-  ListAppend(proxy, m_stageRoots[m_stageCurrent]);
+  // Re-listed last, so that the list keeps the order of the updates (see FetchNextInLine).
+  if (kept) {
+    ListRemove(proxy, keptMoving_);
+    ListAppend(proxy, keptMoving_);
+  } else {
+    ListRemove(proxy, m_stageRoots[proxy->stage]);
+    proxy->stage = m_stageCurrent;
+    ListAppend(proxy, m_stageRoots[m_stageCurrent]);
+  }
   if (!refitted) return false;
   m_needcleanup = true;
   return true;
+}
+
+void LookaheadBroadphase::KeepMoving(btBroadphaseProxy* absProxy) {
+  auto* proxy = static_cast<btDbvtProxy*>(absProxy);
+  if (proxy->stage == kKeptMoving) return;
+  ListRemove(proxy, m_stageRoots[proxy->stage]);
+  if (proxy->stage == STAGECOUNT) {
+    // In the fixed set: the same volume in the moving one, so its pairs stay what they are.
+    const btDbvtVolume volume = proxy->leaf->volume;
+    m_sets[FIXED_SET].remove(proxy->leaf);
+    proxy->leaf = m_sets[DYNAMIC_SET].insert(volume, proxy);
+  }
+  proxy->stage = kKeptMoving;
+  ListAppend(proxy, keptMoving_);
+}
+
+bool LookaheadBroadphase::KeptMoving(const btBroadphaseProxy* proxy) {
+  return static_cast<const btDbvtProxy*>(proxy)->stage == kKeptMoving;
+}
+
+void LookaheadBroadphase::destroyProxy(btBroadphaseProxy* absProxy, btDispatcher* dispatcher) {
+  auto* proxy = static_cast<btDbvtProxy*>(absProxy);
+  if (proxy->stage == kKeptMoving) {
+    // Bullet removes a proxy from its stage list and its leaf from the set that list stands for.
+    ListRemove(proxy, keptMoving_);
+    proxy->stage = m_stageCurrent;
+    ListAppend(proxy, m_stageRoots[m_stageCurrent]);
+  }
+  btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 
 }  // namespace sky

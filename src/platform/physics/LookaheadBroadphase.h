@@ -8,6 +8,13 @@
 // motion re-fits it several times less often. Pairs are still every pair whose leaves
 // overlap, as in Bullet: a pair may start a few steps before the bounds touch, and the
 // narrow phase finds no contact in it until they do.
+//
+// Bullet moves a leaf that was not updated in the last step into the fixed set (the tree of
+// a level's statics), and back when it moves again, each a remove and an insert. An object
+// that moves with another, as a trigger volume riding a body does, can be kept among the
+// moving leaves instead (KeepMoving): it is then in a list of its own rather than Bullet's
+// stage lists, and its leaf stays in the moving set whether it is updated or not. (A wider
+// leaf for such objects, refitted less often, cost more in the pairs it made than it saved.)
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 namespace sky {
@@ -18,6 +25,12 @@ class LookaheadBroadphase : public btDbvtBroadphase {
   static constexpr btScalar kMaxLookahead = 0.25f;  // m on each axis
 
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+  // From now on the proxy's leaf stays among the moving leaves (see above); its volume and
+  // pairs are left as they are. Calling it again does nothing.
+  void KeepMoving(btBroadphaseProxy* proxy);
+  static bool KeptMoving(const btBroadphaseProxy* proxy);
 
  protected:
   // setAabb's work but the pairs; true when the proxy's leaf was fitted anew (its volume,
@@ -27,6 +40,12 @@ class LookaheadBroadphase : public btDbvtBroadphase {
   // walking both trees, as Bullet does.
   void AddPairsFromTrees(btBroadphaseProxy* proxy);
   void AddPair(btBroadphaseProxy* a, btBroadphaseProxy* b);
+
+ private:
+  // The stage of a proxy kept moving: in keptMoving_ rather than a stage list, its leaf in
+  // the moving set.
+  static constexpr int kKeptMoving = STAGECOUNT + 1;
+  btDbvtProxy* keptMoving_ = nullptr;
 };
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsDispatcher.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include "platform/physics/PhysicsEntry.h"
 #include "platform/physics/Rigidbody.h"
@@ -22,6 +23,15 @@ bool RelatedBodies(const PhysicsEntry& a, const PhysicsEntry& b) {
 // a trigger volume against a body.
 bool TriggerMeetsBody(const PhysicsEntry& a, const PhysicsEntry& b) {
   return (a.isTrigger() || b.isTrigger()) && (a.isBody() || b.isBody() || a.body || b.body);
+}
+
+// Whether the objects' bounds, as their proxies keep them (grown by the contact threshold),
+// overlap. Apart, the shapes are farther apart than that threshold.
+bool BoundsOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+  const btBroadphaseProxy* pa = a.getBroadphaseHandle();
+  const btBroadphaseProxy* pb = b.getBroadphaseHandle();
+  if (!pa || !pb) return true;
+  return TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
 }
 
 }  // namespace
@@ -46,6 +56,7 @@ bool PhysicsDispatcher::needsCollision(const btCollisionObject* a, const btColli
   const PhysicsEntry* eb = EntryOf(b);
   if (!ea || !eb) return btCollisionDispatcher::needsCollision(a, b);
   if (!ShouldInteract(*ea, *eb)) return false;
+  if ((ea->isTrigger() || eb->isTrigger()) && !BoundsOverlap(*a, *b)) return false;
   if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject())
     return TriggerMeetsBody(*ea, *eb) && (a->isActive() || b->isActive());
   return btCollisionDispatcher::needsCollision(a, b);

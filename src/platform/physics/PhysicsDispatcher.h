@@ -1,7 +1,9 @@
 #pragma once
 // Which pairs of collision objects interact: the layer collision matrix, a body and the
 // colliders of its own hierarchy never meet, static colliders never meet each other, and
-// a trigger volume meets static and kinematic bodies too (Bullet skips such pairs).
+// a trigger volume meets static and kinematic bodies too (Bullet skips such pairs). A pair
+// with a trigger volume, which needs an overlap and no contact points, gets its contact test
+// only while the bounds the two objects' proxies keep overlap.
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 

@@ -705,7 +705,12 @@ void PhysicsWorld::PushPose(PhysicsEntry& e) {
     e.native->activate(true);
     if (DepthOf(*e.object) != e.depth) writeOrderDirty_ = true;  // reparented: parents are written first
   }
-  if (!e.isBody()) native_->world->updateSingleAabb(e.native.get());
+  if (e.isBody()) return;
+  // A volume riding a body moves whenever its body does: its leaf is kept among the moving
+  // leaves rather than going to the statics' tree whenever the body rests for a step, and
+  // back (a remove and an insert in that tree each way) when it moves on.
+  if (e.isTrigger() && e.body) native_->broadphase->KeepMoving(e.native->getBroadphaseHandle());
+  native_->world->updateSingleAabb(e.native.get());
 }
 
 void PhysicsWorld::SyncJoint(JointRecord& r) {

@@ -13,7 +13,7 @@ btBroadphaseProxy* QueryBroadphase::createProxy(const btVector3& aabbMin, const 
 
 void QueryBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
   grid_.Remove(proxy);
-  btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+  LookaheadBroadphase::destroyProxy(proxy, dispatcher);
 }
 
 // The pairs of a leaf just fitted, from the grid: each object whose box (which holds its

@@ -115,6 +115,43 @@ TEST(ContactTest, EndingAContactInAnyWayLeavesOnceWithoutACrash) {
   }
 }
 
+TEST(ContactTest, ACollisionTellsEachSideTheOthersVelocityWhicheverWasMadeFirst) {
+  // Two bodies meeting head on, and a body running into a wall, each pair made in both
+  // orders (the pair's colliders are then ordered the other way round inside).
+  struct Case {
+    const char* name;
+    bool secondIsBody;
+    float secondSpeed;  // m/s along -x, of the second object
+  };
+  const Case kCases[] = {{"ball into a ball", true, 3}, {"ball into a wall", false, 0}};
+  for (const Case& c : kCases)
+    for (const bool firstMadeFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (firstMadeFirst ? ", mover made first" : ", mover made second"));
+      PhysicsFixture f;
+      SceneObject* mover = nullptr;
+      SceneObject* other = nullptr;
+      const auto makeMover = [&] { mover = f.Ball("Mover", {-1, 2, 0}, 0.5f, false); };
+      const auto makeOther = [&] { other = c.secondIsBody ? f.Ball("Other", {1, 2, 0}, 0.5f, false) : f.Box("Other", {1.8f, 2, 0}, {1, 4, 4}); };
+      if (firstMadeFirst) {
+        makeMover();
+        makeOther();
+      } else {
+        makeOther();
+        makeMover();
+      }
+      PhysicsFixture::Body(mover).velocity = {4, 0, 0};
+      if (c.secondIsBody) PhysicsFixture::Body(other).velocity = {-c.secondSpeed, 0, 0};
+      auto* moverLog = mover->AddComponent<ContactRecorder>();
+      auto* otherLog = other->AddComponent<ContactRecorder>();
+      f.Step(40);
+      ASSERT_EQ(moverLog->collisions.size(), 1u);
+      ASSERT_EQ(otherLog->collisions.size(), 1u);
+      const float closing = 4 + c.secondSpeed;  // m/s, before the impact
+      EXPECT_NEAR(moverLog->collisions.front().relativeVelocity.x, -closing, 0.01f);
+      EXPECT_NEAR(otherLog->collisions.front().relativeVelocity.x, closing, 0.01f);
+    }
+}
+
 TEST(ContactTest, CollisionEnterFiresOncePerContactStart) {
   PhysicsFixture f;
   auto* groundLog = f.Ground()->AddComponent<ContactRecorder>();

@@ -147,6 +147,89 @@ TEST(LookaheadBroadphaseTest, EveryOverlapIsPairedAtEveryStepWhateverTheMotion) 
   }
 }
 
+// ---- movers kept among the moving leaves --------------------------------------------
+
+// Pairs missing at this step between the movers at `at` and everything else.
+int MissingPairs(Field& f, const std::vector<btVector3>& at) {
+  int missing = 0;
+  for (int m = 0; m < Field::kMovers; ++m) {
+    for (size_t i = 0; i < f.statics.size(); ++i) missing += BoxesOverlap(at[m], f.staticAt[i]) && !f.Paired(f.movers[m], f.statics[i]);
+    for (int n = m + 1; n < Field::kMovers; ++n) missing += BoxesOverlap(at[m], at[n]) && !f.Paired(f.movers[m], f.movers[n]);
+  }
+  return missing;
+}
+
+bool InMovingSet(const btDbvtBroadphase& b, const btBroadphaseProxy* p) {
+  const btDbvtNode* top = static_cast<const btDbvtProxy*>(p)->leaf;
+  while (top->parent) top = top->parent;
+  return top == b.m_sets[0].m_root;
+}
+
+TEST(LookaheadBroadphaseTest, MoversKeptMovingStayInTheMovingSetAndMissNoPair) {
+  // Every other mover kept moving from the start; the rest as a world's bodies. Motions that
+  // stop for a while would send the others' leaves to the statics' set.
+  constexpr int kSteps = 120;
+  for (const MotionCase& c : kMotions) {
+    SCOPED_TRACE(c.name);
+    auto owned = std::make_unique<LookaheadBroadphase>();
+    LookaheadBroadphase& broadphase = *owned;
+    Field f(std::move(owned));
+    for (int m = 0; m < Field::kMovers; m += 2) broadphase.KeepMoving(f.movers[m]);
+    int missing = 0, strays = 0;
+    for (int s = 1; s <= kSteps; ++s) {
+      std::vector<btVector3> at;
+      for (int m = 0; m < Field::kMovers; ++m) {
+        at.push_back(c.at(m, s));
+        f.Move(m, at.back());
+      }
+      f.FindPairs();
+      ExpectTreesWhole(f);
+      missing += MissingPairs(f, at);
+      for (int m = 0; m < Field::kMovers; m += 2) strays += !LookaheadBroadphase::KeptMoving(f.movers[m]) || !InMovingSet(broadphase, f.movers[m]);
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(strays, 0);
+  }
+}
+
+TEST(LookaheadBroadphaseTest, KeepingAMoverMovingKeepsItsLeafAndPairsAndLetsItGoCleanly) {
+  Field f(std::make_unique<LookaheadBroadphase>());
+  auto& broadphase = static_cast<LookaheadBroadphase&>(*f.broadphase);
+  // Mover 0 onto a static, then left alone until its leaf rests among the statics.
+  const btVector3 onStatic = f.staticAt[0] + btVector3(0.3f, 0, 0);
+  f.Move(0, onStatic);
+  for (int s = 0; s < 3; ++s) f.FindPairs();
+  ASSERT_FALSE(InMovingSet(broadphase, f.movers[0]));
+  ASSERT_TRUE(f.Paired(f.movers[0], f.statics[0]));
+  const btDbvtVolume before = static_cast<btDbvtProxy*>(f.movers[0])->leaf->volume;
+  const int pairs = f.broadphase->getOverlappingPairCache()->getNumOverlappingPairs();
+
+  broadphase.KeepMoving(f.movers[0]);
+  broadphase.KeepMoving(f.movers[0]);  // again: nothing more
+  for (int s = 0; s < 3; ++s) f.FindPairs();
+  EXPECT_TRUE(InMovingSet(broadphase, f.movers[0]));
+  EXPECT_TRUE(LookaheadBroadphase::KeptMoving(f.movers[0]));
+  const btDbvtVolume after = static_cast<btDbvtProxy*>(f.movers[0])->leaf->volume;
+  EXPECT_TRUE(after.Mins() == before.Mins() && after.Maxs() == before.Maxs());
+  EXPECT_EQ(f.broadphase->getOverlappingPairCache()->getNumOverlappingPairs(), pairs);
+  EXPECT_TRUE(f.Paired(f.movers[0], f.statics[0]));
+  ExpectTreesWhole(f);
+
+  // Kept and ordinary movers destroyed from the middle of their lists; the rest still update.
+  for (int m : {1, 3, 5}) broadphase.KeepMoving(f.movers[m]);
+  for (int m = 1; m < 8; ++m) f.Move(m, Lane(m) + btVector3(0.05f, 0, 0));
+  for (int m : {3, 4, 0}) {
+    f.broadphase->destroyProxy(f.movers[m], &f.dispatcher);
+    f.movers[m] = nullptr;
+  }
+  for (int m : {1, 2, 5, 6, 7}) f.Move(m, Lane(m) + btVector3(0.1f, 0, 0));
+  f.FindPairs();
+  EXPECT_EQ(f.broadphase->m_sets[0].m_leaves + f.broadphase->m_sets[1].m_leaves,
+            static_cast<int>(f.statics.size() + f.movers.size()) - 3);
+  for (int m : {1, 5}) EXPECT_TRUE(InMovingSet(broadphase, f.movers[m]));
+  std::erase(f.movers, nullptr);
+}
+
 TEST(LookaheadBroadphaseTest, SteadyMotionRefitsItsLeavesSeveralTimesLessOften) {
   // Walking (2.8 cm a step) refits a fifth as often; running in circles (15 cm a step,
   // past the lookahead's reach) a third; teleports and motion faster than the lookahead
