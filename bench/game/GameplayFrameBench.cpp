@@ -135,7 +135,7 @@ void AddPieces(SceneObject& bone) {
 }
 
 // The culling mode a game template gives its animator (AlwaysAnimate when it names none);
-// false when the template cannot be read.
+// false when the template cannot be read or names no such mode.
 bool TemplateCullingMode(const std::string& path, AnimatorCullingMode& mode) {
   mode = AnimatorCullingMode::AlwaysAnimate;
   auto text = Content::ReadText(path);
@@ -143,10 +143,9 @@ bool TemplateCullingMode(const std::string& path, AnimatorCullingMode& mode) {
   const Json doc = Json::parse(*text, nullptr, false);
   if (!doc.is_object() || !doc.contains("object")) return false;
   for (const Json& c : doc["object"].value("components", Json::array())) {
-    if (c.value("type", "") != "Animator" || !c.contains("fields")) continue;
-    const std::string name = c["fields"].value("cullingMode", "AlwaysAnimate");
-    for (int m = 0; m < 3; ++m)
-      if (name == EnumNames<AnimatorCullingMode>::names[m]) mode = static_cast<AnimatorCullingMode>(m);
+    if (c.value("type", "") != "Animator" || !c.contains("fields") || !c["fields"].contains("cullingMode")) continue;
+    LoadContext context;
+    if (!FieldCodec<AnimatorCullingMode>::Load(c["fields"]["cullingMode"], mode, context)) return false;
   }
   return true;
 }

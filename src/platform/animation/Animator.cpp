@@ -1,5 +1,6 @@
 #include "platform/animation/Animator.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/animation/AnimationAssets.h"
@@ -261,9 +262,7 @@ void Animator::FollowVisibilitySources() {
     if (had && visibilitySources_.empty()) visible_ = true;  // nothing left to cull by
   }
   if (visibilitySources_.empty()) return;
-  bool seen = false;
-  for (const VisibilitySource* source : visibilitySources_) seen = seen || source->ShouldUpdate();
-  visible_ = seen;
+  visible_ = std::ranges::any_of(visibilitySources_, [](const VisibilitySource* s) { return s->ShouldUpdate(); });
 }
 
 // The list keeps its room, so that finding the sources again allocates nothing.

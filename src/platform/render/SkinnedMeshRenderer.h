@@ -37,7 +37,6 @@ class SkinnedMeshRenderer : public Component, public VisibilitySource {
   bool updateWhenOffscreen = false;
 
   bool isVisible() const { return visible_; }  // some piece could be seen in the last frame
-  bool nearView() const { return nearView_; }  // in view, or just outside it, in the last frame
   bool ShouldUpdate() const override { return updateWhenOffscreen || nearView_; }
   Vector3 boundsCenter() const { return boundsCenter_; }  // world, metres
   float boundsRadius() const { return boundsRadius_; }
@@ -52,7 +51,7 @@ class SkinnedMeshRenderer : public Component, public VisibilitySource {
  private:
   friend class Renderer;
   bool visible_ = true;  // assumed seen until the first test
-  bool nearView_ = true;
+  bool nearView_ = true;  // in view, or just outside it, in the last frame
   bool hasBounds_ = false;
   Vector3 boundsCenter_;
   Vector3 localCenter_;  // bounds centre in the group object's space
