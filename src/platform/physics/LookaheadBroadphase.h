@@ -21,8 +21,11 @@ namespace sky {
 
 class LookaheadBroadphase : public btDbvtBroadphase {
  public:
-  static constexpr btScalar kLookaheadSteps = 8;
-  static constexpr btScalar kMaxLookahead = 0.25f;  // m on each axis
+  // A refit costs far more than the few extra pairs a longer reach makes (each a contact
+  // test that finds nothing until the shapes come within reach): a walker's leaf reaches
+  // some 0.7 m ahead and is refitted about once a second.
+  static constexpr btScalar kLookaheadSteps = 24;
+  static constexpr btScalar kMaxLookahead = 0.75f;  // m on each axis
 
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
