@@ -23,7 +23,7 @@ class LookaheadBroadphase : public btDbvtBroadphase {
  public:
   // A refit costs far more than the few extra pairs a longer reach makes (each a contact
   // test that finds nothing until the shapes come within reach): a walker's leaf reaches
-  // some 0.7 m ahead and is refitted about once a second.
+  // some 0.7 m ahead and is refitted about every twentieth step instead of every tenth.
   static constexpr btScalar kLookaheadSteps = 24;
   static constexpr btScalar kMaxLookahead = 0.75f;  // m on each axis
 
