@@ -21,11 +21,12 @@ namespace sky {
 
 class LookaheadBroadphase : public btDbvtBroadphase {
  public:
-  // A refit costs far more than the few extra pairs a longer reach makes (each a contact
-  // test that finds nothing until the shapes come within reach): a walker's leaf reaches
-  // some 0.7 m ahead and is refitted about every twentieth step instead of every tenth.
-  static constexpr btScalar kLookaheadSteps = 24;
-  static constexpr btScalar kMaxLookahead = 0.75f;  // m on each axis
+  // A refit (a tree update and the leaf's cells and pairs sought again) costs far more than
+  // the few extra pairs a longer reach makes, but only up to the reach's cap: a larger cap
+  // pairs the bodies of a pile with many more neighbours. Sixteen steps let a walker's
+  // leaf reach the cap ahead and hold its small drifts sideways and up and down.
+  static constexpr btScalar kLookaheadSteps = 16;
+  static constexpr btScalar kMaxLookahead = 0.25f;  // m on each axis
 
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
