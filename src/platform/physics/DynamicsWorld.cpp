@@ -11,6 +11,7 @@ void DynamicsWorld::AddFixedObject(btCollisionObject* object, int group, int mas
   object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
   const int type = object->getCollisionShape()->getShapeType();
   object->setBroadphaseHandle(getBroadphase()->createProxy(lo, hi, type, object, group, mask, getDispatcher()));
+  object->setIslandTag(-1);  // joins no island (Bullet sets this on its statics every step)
   object->setUserIndex3(static_cast<int>(fixed_.size()));
   fixed_.push_back(object);
 }
