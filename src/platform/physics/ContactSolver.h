@@ -14,7 +14,8 @@ namespace sky {
 class ContactSolver : public btSequentialImpulseConstraintSolver {
  public:
   // m/s: an iteration that changes no body's velocity by more than this through any one
-  // row ends its group's solve (a hundredth of the speed below which bodies fall asleep).
+  // row ends its group's solve. 1 mm/s let a column of six 70 kg crates creep
+  // apart and a crate slide down an 8 degree slope its friction holds.
   static constexpr btScalar kSettledSpeed = 3e-4f;
 
   void prepareSolve(int numBodies, int numManifolds) override;
