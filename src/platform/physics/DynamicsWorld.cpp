@@ -30,6 +30,17 @@ void DynamicsWorld::RemoveFixedObject(btCollisionObject* object) {
   object->setUserIndex3(kNotFixed);
 }
 
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+  releasePredictiveContacts();
+  continuous_.clear();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->getCcdSquareMotionThreshold() != 0) continuous_.push_back(body);
+    else body->setHitFraction(1);  // all Bullet's pass does to such a body
+  }
+  if (!continuous_.empty()) createPredictiveContactsInternal(continuous_.data(), static_cast<int>(continuous_.size()), timeStep);
+}
+
 void DynamicsWorld::debugDrawWorld() {
   btDiscreteDynamicsWorld::debugDrawWorld();
   if (!getDebugDrawer()) return;

@@ -35,6 +35,12 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void SetLeanIslands(bool on) { leanIslands_ = on; }
   void solveConstraints(btContactSolverInfo& info) override;
 
+ protected:
+  // Bullet's, for the bodies with a motion threshold for continuous detection only: Bullet
+  // works out every awake body's next pose to see whether it moves past its threshold,
+  // which a body without one never does.
+  void createPredictiveContacts(btScalar timeStep) override;
+
  private:
   void SortConstraintsByIsland();
   void UpdateIslandSleep();
@@ -52,6 +58,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   std::vector<btCollisionObject*> groupBodies_;         // of the group being gathered
   std::vector<btPersistentManifold*> groupManifolds_;
   std::vector<btTypedConstraint*> groupConstraints_;
+  std::vector<btRigidBody*> continuous_;  // bodies with a motion threshold, for the predictive contacts
 };
 
 }  // namespace sky

@@ -139,6 +139,68 @@ TEST(DynamicsWorldTest, FixedObjectsAnswerRaysAndAreDrawnLikeMembers) {
   EXPECT_GT(ourLines.lines, 24 * (kPosts + 1)) << "every static's box and bounds";
 }
 
+// Fast small bodies with continuous detection fired at a thin wall (some of them with
+// their motion threshold off) come to the same stop, to the bit, in both kinds of world:
+// the dynamics world works out predictive contacts only for the bodies that can get one.
+// (The wall is an ordinary member in both. With it a fixed object, pellets sliding down
+// it end a few centimetres from where Bullet's member wall leaves them, a difference of
+// the fixed objects that this test leaves alone.)
+template <class World>
+struct Range {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  World world{&dispatcher, &broadphase, &solver, &configuration};
+  btBoxShape wallShape{btVector3(0.02f, 3, 3)};
+  btSphereShape pellet{0.05f};
+  btCollisionObject wall;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+  Range() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    wall.setCollisionShape(&wallShape);
+    wall.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(5, 2, 0)));
+    wall.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    world.addCollisionObject(&wall, -1, -1);  // a member in both: the difference is the bodies' pass
+    for (int i = 0; i < 8; ++i) {
+      btVector3 inertia;
+      pellet.calculateLocalInertia(0.1f, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(0.1f, nullptr, &pellet, inertia);
+      info.m_startWorldTransform.setOrigin(btVector3(0, 1 + 0.2f * static_cast<float>(i), 0.3f * static_cast<float>(i % 4) - 0.45f));
+      bodies.push_back(std::make_unique<btRigidBody>(info));
+      btRigidBody& b = *bodies.back();
+      b.setLinearVelocity(btVector3(40 + 5 * static_cast<float>(i), 0, 0));
+      if (i % 3 != 2) {  // every third one without continuous detection
+        b.setCcdMotionThreshold(0.04f);
+        b.setCcdSweptSphereRadius(0.04f);
+      }
+      world.addRigidBody(&b);
+    }
+  }
+  ~Range() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    world.removeCollisionObject(&wall);
+  }
+};
+
+TEST(DynamicsWorldTest, ContinuousDetectionStopsFastBodiesExactlyAsBulletsOwnWorld) {
+  Range<btDiscreteDynamicsWorld> own;
+  Range<DynamicsWorld> ours;
+  for (int step = 0; step < 30; ++step) {
+    own.world.stepSimulation(kStep, 0, kStep);
+    ours.world.stepSimulation(kStep, 0, kStep);
+  }
+  int stopped = 0;
+  for (size_t i = 0; i < own.bodies.size(); ++i) {
+    const btVector3 a = own.bodies[i]->getWorldTransform().getOrigin();
+    EXPECT_EQ(Text(a), Text(ours.bodies[i]->getWorldTransform().getOrigin())) << "body " << i;
+    EXPECT_EQ(Text(own.bodies[i]->getLinearVelocity()), Text(ours.bodies[i]->getLinearVelocity())) << "body " << i;
+    stopped += a.x() < 5;
+  }
+  EXPECT_GE(stopped, 5) << "the wall stopped those with continuous detection";
+}
+
 // The world's own island gathering (no empty manifolds, islands bucketed in the
 // dispatcher's order) against Bullet's island manager, in the same kind of world: columns
 // of crates on fixed ground, two of them linked by a joint and one hung from the world,
