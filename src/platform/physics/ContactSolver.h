@@ -4,8 +4,8 @@
 // change of an iteration falls under one fixed threshold, which cannot suit a 70 kg
 // walker and a 1 kg crate at once. This solver gives each group its own threshold: the
 // iterations stop once the last one changed no row's impulse by more than would move the
-// group's lightest body by kSettledSpeed. A walker standing or striding on the ground
-// settles in two or three iterations; a pile keeps iterating as long as it needs (up to
+// group's lightest body by kSettledSpeed. Walkers standing or striding on the ground
+// settle in three or four iterations; a pile keeps iterating as long as it needs (up to
 // the cap). Groups holding no dynamic body keep Bullet's own rule.
 #include <btBulletDynamicsCommon.h>
 
