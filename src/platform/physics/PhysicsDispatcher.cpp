@@ -68,7 +68,7 @@ bool PhysicsDispatcher::needsResponse(const btCollisionObject* a, const btCollis
   if (!btCollisionDispatcher::needsResponse(a, b)) return false;
   const PhysicsEntry* ea = EntryOf(a);
   const PhysicsEntry* eb = EntryOf(b);
-  return true;
+  return !ea || !eb || ShouldInteract(*ea, *eb);
 }
 
 bool PhysicsPairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProxy* pb) const {

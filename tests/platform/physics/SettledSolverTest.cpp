@@ -126,7 +126,7 @@ TEST(SettledSolverTest, FrictionHoldsABoxOnAGentleSlopeOnly) {
 TEST(SettledSolverTest, ABodyAloneOnTheGroundSettlesInAFewIterationsAStackTakesMore) {
   PhysicsFixture f;
   f.Ground();
-  SceneObject* crate = Crate(f, "Crate", {0, 0.5f, 0}, 20, 1);
+  Crate(f, "Crate", {0, 0.5f, 0}, 20, 1);
   f.Step(10);  // landed; it falls asleep only after 2 s at rest
   int alone = 0;
   for (int step = 0; step < 50; ++step) {
