@@ -28,12 +28,91 @@ btVector3 ClampToBox(const btVector3& p, const btVector3& h) {
   return {std::clamp(p.x(), -h.x(), h.x()), std::clamp(p.y(), -h.y(), h.y()), std::clamp(p.z(), -h.z(), h.z())};
 }
 
+// One stretch of t over which the point a + t·d stays on the same side of every face plane
+// of the box: there the squared distance is a quadratic, least at t = at. About that point
+// it is least + 2·slope·u + quad·u² for u = t - at (all read off the point itself, so that
+// they keep their precision next to the box).
+struct Piece {
+  btScalar t0, t1, at, least, slope, quad;
+};
+
+Piece PieceOf(const btVector3& a, const btVector3& d, const btVector3& h, btScalar t0, btScalar t1) {
+  Piece p{t0, t1, 0, 0, 0, 0};
+  // Which face plane each axis is beyond on this piece decides its quadratic.
+  const btVector3 mid = a + d * ((t0 + t1) / 2);
+  btScalar lin = 0;
+  bool beyond[3] = {};
+  btScalar plane[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const bool above = mid[i] > h[i], below = mid[i] < -h[i];
+    if (!above && !below) continue;
+    beyond[i] = true;
+    plane[i] = above ? h[i] : -h[i];
+    p.quad += d[i] * d[i];
+    lin += d[i] * (a[i] - plane[i]);
+  }
+  p.at = p.quad > 0 ? std::clamp(-lin / p.quad, t0, t1) : t0;
+  const btVector3 q = a + d * p.at;
+  for (int i = 0; i < 3; ++i) {
+    if (!beyond[i]) continue;
+    const btScalar off = q[i] - plane[i];
+    p.least += off * off;
+    p.slope += d[i] * off;
+  }
+  return p;
+}
+
+// Widens [lo, hi] by the part of the piece where the squared distance is within `limit`.
+void WidenByStretch(const Piece& p, btScalar limit, btScalar& lo, btScalar& hi) {
+  const btScalar over = p.least - limit;
+  if (over > 0) return;
+  btScalar from = p.t0, to = p.t1;
+  if (p.quad > 0) {
+    const btScalar root = std::sqrt(std::max(btScalar(0), p.slope * p.slope - p.quad * over));
+    from = std::max(from, p.at + (-p.slope - root) / p.quad);
+    to = std::min(to, p.at + (-p.slope + root) / p.quad);
+    if (from > to) return;
+  }
+  lo = std::min(lo, from);
+  hi = std::max(hi, to);
+}
+
+// The squared distance within kFlatStretch of its least value, as a limit.
+btScalar FlatLimit(btScalar least) {
+  const btScalar within = std::sqrt(least) + kFlatStretch;
+  return within * within;
+}
+
+// Whether the point a + t·d crosses no face plane of the box for t strictly inside (0, 1),
+// judged without the divisions that place the crossings: where this says none, the
+// crossing parameters (plane - a)/d computed below all fall outside (0, 1) too (rounding
+// keeps the order of |plane - a| and |d|), so the segment is a single piece.
+bool CrossesNoPlane(const btVector3& a, const btVector3& d, const btVector3& h) {
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0) continue;
+    for (const btScalar plane : {-h[i], h[i]}) {
+      const btScalar toPlane = plane - a[i];
+      if (((toPlane > 0 && d[i] > 0) || (toPlane < 0 && d[i] < 0)) && std::fabs(toPlane) < std::fabs(d[i])) return false;
+    }
+  }
+  return true;
+}
+
 // The parameter t in [0, 1] of the point of a + t·d nearest the box. The squared distance
 // is convex in t and, between the values of t where the point crosses one of the box's
 // face planes, a quadratic: its least value is the least of those pieces' minima. Where a
 // stretch of the segment is nearest (it lies along a face), the middle of that stretch is
 // taken, so that a shape lying flat is held at its middle and not at one end.
-btScalar NearestParameter(const btVector3& a, const btVector3& d, const btVector3& h) {
+btScalar NearestParameter(const btVector3& a, const btVector3& d, const btVector3& h, bool onePieceFirst) {
+  if (onePieceFirst && CrossesNoPlane(a, d, h)) {
+    // Most segments (a character over the ground, beside a wall) are one piece: the same
+    // work as below for that piece, without placing crossings that are not there.
+    const Piece p = PieceOf(a, d, h, 0, 1);
+    const bool nearer = p.least < BT_LARGE_FLOAT;  // as the search below starts from
+    btScalar lo = nearer ? p.at : 0, hi = lo;
+    WidenByStretch(p, FlatLimit(nearer ? p.least : BT_LARGE_FLOAT), lo, hi);
+    return (lo + hi) / 2;
+  }
   std::array<btScalar, 8> cuts{};
   int n = 0;
   cuts[n++] = 0;
@@ -47,39 +126,12 @@ btScalar NearestParameter(const btVector3& a, const btVector3& d, const btVector
   cuts[n++] = 1;
   for (int i = 1; i < n; ++i)  // at most eight: an insertion sort
     for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
-  // On each piece, about the point t = at where it is least: the squared distance is
-  // least + 2·slope·u + quad·u² for u = t - at (all read off the point itself, so that
-  // they keep their precision next to the box).
-  struct Piece {
-    btScalar t0, t1, at, least, slope, quad;
-  };
   std::array<Piece, 7> pieces{};
   int count = 0;
   btScalar bestT = 0, best = BT_LARGE_FLOAT;
   for (int k = 0; k + 1 < n; ++k) {
-    Piece p{cuts[k], cuts[k + 1], 0, 0, 0, 0};
-    if (!(p.t1 > p.t0)) continue;
-    // Which face plane each axis is beyond on this piece decides its quadratic.
-    const btVector3 mid = a + d * ((p.t0 + p.t1) / 2);
-    btScalar lin = 0;
-    bool beyond[3] = {};
-    btScalar plane[3] = {};
-    for (int i = 0; i < 3; ++i) {
-      const bool above = mid[i] > h[i], below = mid[i] < -h[i];
-      if (!above && !below) continue;
-      beyond[i] = true;
-      plane[i] = above ? h[i] : -h[i];
-      p.quad += d[i] * d[i];
-      lin += d[i] * (a[i] - plane[i]);
-    }
-    p.at = p.quad > 0 ? std::clamp(-lin / p.quad, p.t0, p.t1) : p.t0;
-    const btVector3 q = a + d * p.at;
-    for (int i = 0; i < 3; ++i) {
-      if (!beyond[i]) continue;
-      const btScalar off = q[i] - plane[i];
-      p.least += off * off;
-      p.slope += d[i] * off;
-    }
+    if (!(cuts[k + 1] > cuts[k])) continue;
+    const Piece p = PieceOf(a, d, h, cuts[k], cuts[k + 1]);
     if (p.least < best) {
       best = p.least;
       bestT = p.at;
@@ -87,23 +139,9 @@ btScalar NearestParameter(const btVector3& a, const btVector3& d, const btVector
     pieces[count++] = p;
   }
   // The stretch within kFlatStretch of the least distance, piece by piece.
-  const btScalar within = std::sqrt(best) + kFlatStretch;
-  const btScalar limit = within * within;
+  const btScalar limit = FlatLimit(best);
   btScalar lo = bestT, hi = bestT;
-  for (int k = 0; k < count; ++k) {
-    const Piece& p = pieces[k];
-    const btScalar over = p.least - limit;
-    if (over > 0) continue;
-    btScalar from = p.t0, to = p.t1;
-    if (p.quad > 0) {
-      const btScalar root = std::sqrt(std::max(btScalar(0), p.slope * p.slope - p.quad * over));
-      from = std::max(from, p.at + (-p.slope - root) / p.quad);
-      to = std::min(to, p.at + (-p.slope + root) / p.quad);
-      if (from > to) continue;
-    }
-    lo = std::min(lo, from);
-    hi = std::max(hi, to);
-  }
+  for (int k = 0; k < count; ++k) WidenByStretch(pieces[k], limit, lo, hi);
   return (lo + hi) / 2;
 }
 
@@ -164,15 +202,23 @@ bool IsRound(const btCollisionObjectWrapper& w) {
   return type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
 }
 
-}  // namespace
-
-SegmentBoxContact ContactOfSegmentAndBox(const btVector3& a, const btVector3& b, const btVector3& h) {
+SegmentBoxContact SegmentContact(const btVector3& a, const btVector3& b, const btVector3& h, bool onePieceFirst) {
   const btVector3 d = b - a;
-  const btVector3 onSegment = a + d * NearestParameter(a, d, h);
+  const btVector3 onSegment = a + d * NearestParameter(a, d, h, onePieceFirst);
   const btVector3 apart = onSegment - ClampToBox(onSegment, h);
   const btScalar distance = apart.length();
   if (distance <= kTouchingCores) return LeastPush(a, b, h);
   return {distance, apart / distance, onSegment};
+}
+
+}  // namespace
+
+SegmentBoxContact ContactOfSegmentAndBox(const btVector3& a, const btVector3& b, const btVector3& h) {
+  return SegmentContact(a, b, h, true);
+}
+
+SegmentBoxContact ContactOfSegmentAndBoxByPieces(const btVector3& a, const btVector3& b, const btVector3& h) {
+  return SegmentContact(a, b, h, false);
 }
 
 btCollisionAlgorithm* CapsuleBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,

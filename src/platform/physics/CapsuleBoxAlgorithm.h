@@ -28,6 +28,11 @@ struct SegmentBoxContact {
   btVector3 onSegment{0, 0, 0};
 };
 SegmentBoxContact ContactOfSegmentAndBox(const btVector3& a, const btVector3& b, const btVector3& halfExtents);
+// The same worked out piece by piece for every segment: the segment is cut where it crosses
+// the box's face planes, and the nearest point sought on each piece. ContactOfSegmentAndBox
+// skips placing the cuts for a segment that crosses none (most of them: a character over
+// the ground, beside a wall) and gives the same result, bit for bit.
+SegmentBoxContact ContactOfSegmentAndBoxByPieces(const btVector3& a, const btVector3& b, const btVector3& halfExtents);
 
 class CapsuleBoxAlgorithm : public btActivatingCollisionAlgorithm {
  public:

@@ -21,7 +21,11 @@ namespace sky {
 
 class LookaheadBroadphase : public btDbvtBroadphase {
  public:
-  static constexpr btScalar kLookaheadSteps = 8;
+  // A refit (a tree update and the leaf's cells and pairs sought again) costs far more than
+  // the few extra pairs a longer reach makes, but only up to the reach's cap: a larger cap
+  // pairs the bodies of a pile with many more neighbours. Sixteen steps let a walker's
+  // leaf reach the cap ahead and hold its small drifts sideways and up and down.
+  static constexpr btScalar kLookaheadSteps = 16;
   static constexpr btScalar kMaxLookahead = 0.25f;  // m on each axis
 
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;

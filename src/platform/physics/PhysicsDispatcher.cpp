@@ -37,6 +37,7 @@ bool BoundsOverlap(const btCollisionObject& a, const btCollisionObject& b) {
 }  // namespace
 
 PhysicsDispatcher::PhysicsDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+  setNearCallback(&PhysicsDispatcher::NearCallback);
   for (const int round : {CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE}) {
     registerCollisionCreateFunc(round, BOX_SHAPE_PROXYTYPE, &capsuleBox_);
     registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, round, &capsuleBox_);
@@ -69,6 +70,49 @@ bool PhysicsDispatcher::needsResponse(const btCollisionObject* a, const btCollis
   const PhysicsEntry* ea = EntryOf(a);
   const PhysicsEntry* eb = EntryOf(b);
   return !ea || !eb || ShouldInteract(*ea, *eb);
+}
+
+namespace {
+
+// How many pairs ahead of the one being tested its proxies and test object are fetched, and
+// then, half as far ahead, the collision objects (whose addresses the proxies hold).
+constexpr ptrdiff_t kFetchPairsAhead = 8;
+constexpr ptrdiff_t kFetchObjectsAhead = kFetchPairsAhead / 2;
+constexpr size_t kLine = 64;
+
+void FetchObject(const btBroadphaseProxy* proxy) {
+  // What the pair's test reads of the object: its pose, its shape, flags and user pointer.
+  const char* object = static_cast<const char*>(proxy->m_clientObject);
+  for (size_t at = 0; at < sizeof(btCollisionObject); at += kLine) __builtin_prefetch(object + at);
+}
+
+}  // namespace
+
+void PhysicsDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info, btDispatcher* dispatcher) {
+  const int n = pairCache->getNumOverlappingPairs();
+  passBegin_ = n > 0 ? pairCache->getOverlappingPairArrayPtr() : nullptr;
+  passEnd_ = passBegin_ ? passBegin_ + n : nullptr;
+  btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+  passBegin_ = passEnd_ = nullptr;
+}
+
+// Bullet walks the pairs in the array's order, and each pair's test starts with a chain of
+// cache misses (proxies, objects, the test object) that the pass otherwise waits for one
+// after another: the pairs a little ahead are asked for while this one is tested.
+void PhysicsDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& base, const btDispatcherInfo& info) {
+  auto& self = static_cast<PhysicsDispatcher&>(base);
+  if (&pair >= self.passBegin_ && &pair < self.passEnd_) {
+    if (const btBroadphasePair* ahead = &pair + kFetchPairsAhead; ahead < self.passEnd_) {
+      __builtin_prefetch(ahead->m_pProxy0);
+      __builtin_prefetch(ahead->m_pProxy1);
+      if (ahead->m_algorithm) __builtin_prefetch(ahead->m_algorithm);
+    }
+    if (const btBroadphasePair* ahead = &pair + kFetchObjectsAhead; ahead < self.passEnd_) {
+      FetchObject(ahead->m_pProxy0);
+      FetchObject(ahead->m_pProxy1);
+    }
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, base, info);
 }
 
 bool PhysicsPairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProxy* pb) const {

@@ -23,9 +23,16 @@ class PhysicsDispatcher : public btCollisionDispatcher {
   explicit PhysicsDispatcher(btCollisionConfiguration* configuration);
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
   bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
+  // Bullet's pass over the pairs, each pair's lines fetched a few pairs ahead (see NearCallback).
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info, btDispatcher* dispatcher) override;
 
  private:
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+
   CapsuleBoxAlgorithm::CreateFunc capsuleBox_;
+  // The pair array of the pass under way, to look ahead in.
+  const btBroadphasePair* passBegin_ = nullptr;
+  const btBroadphasePair* passEnd_ = nullptr;
 };
 
 class PhysicsPairFilter : public btOverlapFilterCallback {

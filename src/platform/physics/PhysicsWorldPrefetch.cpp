@@ -85,6 +85,8 @@ void PhysicsWorld::PrefetchPairs() const {
   for (int i = 0; i < n; ++i) {
     Fetch(pairs[i].m_pProxy0, sizeof(btBroadphaseProxy));
     Fetch(pairs[i].m_pProxy1, sizeof(btBroadphaseProxy));
+    // The pair's contact test object: its first line holds what the test reads of it.
+    Fetch(pairs[i].m_algorithm, kLine);
   }
   // The static side of a pair is not among the moving cells: its cell, found from its
   // Bullet object without reading the object, is fetched from here.

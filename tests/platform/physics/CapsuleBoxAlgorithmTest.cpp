@@ -6,7 +6,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <random>
@@ -108,6 +110,51 @@ TEST(CapsuleBoxAlgorithmTest, OverlappingSegmentsFindTheLeastPushThatPartsThem) 
     EXPECT_NEAR(contact.onSegment.dot(contact.normal), deepest, 1e-4f);
   }
   EXPECT_GT(overlapping, 40);
+}
+
+// Most segments cross none of the box's face planes (a character over the ground, beside
+// a wall) and are worked out as a single piece; the rest by the piecewise search. Both ways
+// must give the same contact, bit for bit, including segments ending exactly on a plane or
+// a rounding step from it, where the two ways of telling a crossing could part.
+TEST(CapsuleBoxAlgorithmTest, SegmentsCrossingNoFacePlaneGetThePiecewiseSearchsContactBitForBit) {
+  const btVector3 cube(1, 0.5f, 1), ground(600, 0.46f, 600);
+  const btScalar justAbove = std::nextafter(btScalar(0.5), btScalar(1)), justInside = std::nextafter(btScalar(1), btScalar(0));
+  std::vector<SegmentCase> cases = {
+      {{0.2f, 2, 0.1f}, {0.2f, 0.8f, 0.1f}, cube},             // standing over the top face
+      {{0.2f, 1.7f, 0.1f}, {0.2f, 0.5f, 0.1f}, cube},          // its foot on the face's plane
+      {{0.2f, 1.7f, 0.1f}, {0.2f, justAbove, 0.1f}, cube},     // a rounding step above it
+      {{-0.5f, 0.7f, 0}, {0.5f, 0.7f, 0}, cube},               // lying flat over the face
+      {{0.5f, 0.7f, 0.3f}, {1, 0.7f, 0.3f}, cube},             // flat, ending on a side's plane
+      {{1, 0.7f, 0}, {1.5f, 0.7f, 0}, cube},                   // flat, starting on it, outward
+      {{justInside, 0.7f, 0}, {2, 0.7f, 0}, cube},             // crossing it by a rounding step
+      {{1.3f, -0.4f, 0.2f}, {1.3f, 0.4f, 0.2f}, cube},         // upright beside a wall
+      {{1.2f, 1.6f, 1.1f}, {1.4f, 0.4f, 1.3f}, cube},          // off a corner, beyond two sides
+      {{0.9f, 1.6f, 0}, {1.4f, 0.2f, 0}, cube},                // leaning past an edge
+      {{0.3f, 0.9f, 0.3f}, {0.3f, 0.9f, 0.3f}, cube},          // a point (a sphere's core)
+      {{310, 1.96f, -205}, {310.001f, 0.76f, -205.002f}, ground},  // a walker over a city's ground
+      {{599.8f, 1.96f, 3}, {600.2f, 0.76f, 3}, ground},        // ... at its far edge
+  };
+  for (const SegmentCase& c : RandomSegments(2000)) cases.push_back(c);
+  const auto bits = [](const SegmentBoxContact& c) {
+    std::array<uint32_t, 7> out{};
+    const btScalar values[7] = {c.separation, c.normal.x(), c.normal.y(), c.normal.z(), c.onSegment.x(), c.onSegment.y(), c.onSegment.z()};
+    static_assert(sizeof(btScalar) == sizeof(uint32_t));
+    std::memcpy(out.data(), values, sizeof(values));
+    return out;
+  };
+  int onePiece = 0;
+  for (const SegmentCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "a " << c.a.x() << " " << c.a.y() << " " << c.a.z() << " b " << c.b.x() << " " << c.b.y() << " "
+                                    << c.b.z());
+    EXPECT_EQ(bits(ContactOfSegmentAndBox(c.a, c.b, c.half)), bits(ContactOfSegmentAndBoxByPieces(c.a, c.b, c.half)));
+    bool crosses = false;
+    for (int i = 0; i < 3; ++i)
+      for (const btScalar plane : {-c.half[i], c.half[i]}) crosses |= (c.a[i] - plane) * (c.b[i] - plane) < 0;
+    onePiece += !crosses;
+  }
+  // Both kinds are well represented.
+  EXPECT_GT(onePiece, 300);
+  EXPECT_GT(static_cast<int>(cases.size()) - onePiece, 300);
 }
 
 // ---- contacts against Bullet's general test -------------------------------------------
