@@ -102,15 +102,20 @@ void CityCrowdStep(benchmark::State& state) {
     world.PhysicsStep(kDt);
   }
   double sink = 0;
+  double iterations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Steer(crowd);
     sink += RestOfFrame(pieces, evict);
     state.ResumeTiming();
     world.PhysicsStep(kDt);
+    iterations += world.solverIterationCount();
   }
   benchmark::DoNotOptimize(sink);
   state.counters["contact_pairs"] = static_cast<double>(world.contactPairCount());
+  // Solver iterations of a step, summed over its groups of islands, on average.
+  state.counters["solver_iterations"] = iterations / static_cast<double>(state.iterations());
+  state.counters["solver_groups"] = static_cast<double>(world.solverGroupCount());
 }
 BENCHMARK(CityCrowdStep)->ArgName("in_game")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

@@ -11,6 +11,7 @@ void DynamicsWorld::AddFixedObject(btCollisionObject* object, int group, int mas
   object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
   const int type = object->getCollisionShape()->getShapeType();
   object->setBroadphaseHandle(getBroadphase()->createProxy(lo, hi, type, object, group, mask, getDispatcher()));
+  object->setIslandTag(-1);  // joins no island (Bullet sets this on its statics every step)
   object->setUserIndex3(static_cast<int>(fixed_.size()));
   fixed_.push_back(object);
 }
@@ -27,6 +28,17 @@ void DynamicsWorld::RemoveFixedObject(btCollisionObject* object) {
   fixed_[index]->setUserIndex3(index);
   fixed_.pop_back();
   object->setUserIndex3(kNotFixed);
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+  releasePredictiveContacts();
+  continuous_.clear();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->getCcdSquareMotionThreshold() != 0) continuous_.push_back(body);
+    else body->setHitFraction(1);  // all Bullet's pass does to such a body
+  }
+  if (!continuous_.empty()) createPredictiveContactsInternal(continuous_.data(), static_cast<int>(continuous_.size()), timeStep);
 }
 
 void DynamicsWorld::debugDrawWorld() {

@@ -26,9 +26,39 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   // Bullet's drawing of its members, then the fixed objects drawn the same way.
   void debugDrawWorld() override;
 
+  // On, the solver's islands are gathered here rather than by Bullet's island manager
+  // (DynamicsWorldIslands.cpp): the same islands, sleeping rules and groups, but the
+  // manifolds without contact points (pairs whose bounds overlap, most of a crowd's pairs
+  // with the buildings around it) are left out before the response test, and the rest
+  // are bucketed by island in the dispatcher's order instead of sorted. Off by default
+  // (Bullet's own way, manifolds in the order its sort leaves them).
+  void SetLeanIslands(bool on) { leanIslands_ = on; }
+  void solveConstraints(btContactSolverInfo& info) override;
+
+ protected:
+  // Bullet's, for the bodies with a motion threshold for continuous detection only: Bullet
+  // works out every awake body's next pose to see whether it moves past its threshold,
+  // which a body without one never does.
+  void createPredictiveContacts(btScalar timeStep) override;
+
  private:
+  void SortConstraintsByIsland();
+  void UpdateIslandSleep();
+  void GatherIslandManifolds();
+  void SolveIslands(btContactSolverInfo& info);
+  void SolveGathered(btContactSolverInfo& info);
   void DrawFixedObject(const btCollisionObject& object);
   std::vector<btCollisionObject*> fixed_;  // each keeps its index here in its user index 3
+
+  bool leanIslands_ = false;
+  // Scratch of the lean island gathering, kept between steps.
+  std::vector<btPersistentManifold*> islandManifolds_;  // with contacts, grouped by island
+  std::vector<int> islandManifoldStart_;                // per island id: its first in islandManifolds_
+  std::vector<btPersistentManifold*> touching_;         // with contacts and a response, in the dispatcher's order
+  std::vector<btCollisionObject*> groupBodies_;         // of the group being gathered
+  std::vector<btPersistentManifold*> groupManifolds_;
+  std::vector<btTypedConstraint*> groupConstraints_;
+  std::vector<btRigidBody*> continuous_;  // bodies with a motion threshold, for the predictive contacts
 };
 
 }  // namespace sky

@@ -63,10 +63,12 @@ bool PhysicsDispatcher::needsCollision(const btCollisionObject* a, const btColli
 }
 
 bool PhysicsDispatcher::needsResponse(const btCollisionObject* a, const btCollisionObject* b) {
+  // Bullet's test first: it reads the objects alone, and rules out every pair with a
+  // trigger volume (most of a crowd's manifolds with points) before the entries are read.
+  if (!btCollisionDispatcher::needsResponse(a, b)) return false;
   const PhysicsEntry* ea = EntryOf(a);
   const PhysicsEntry* eb = EntryOf(b);
-  if (ea && eb && !ShouldInteract(*ea, *eb)) return false;
-  return btCollisionDispatcher::needsResponse(a, b);
+  return !ea || !eb || ShouldInteract(*ea, *eb);
 }
 
 bool PhysicsPairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProxy* pb) const {

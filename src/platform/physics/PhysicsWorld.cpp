@@ -851,6 +851,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
   contacts_.Deliver();
 }
 
+int PhysicsWorld::solverGroupCount() const { return native_->solver.lastStepGroups(); }
+int PhysicsWorld::solverIterationCount() const { return native_->solver.lastStepIterations(); }
+
 // ---- debug view ------------------------------------------------------------------
 
 void PhysicsWorld::DrawDebug(const DebugLineSink& sink) {

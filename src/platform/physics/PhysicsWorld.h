@@ -87,6 +87,9 @@ class PhysicsWorld : public SceneSystem {
   void DrawDebug(const DebugLineSink& sink);
 
   size_t contactPairCount() const { return contacts_.pairCount(); }
+  // Of the last step: the solver's groups of islands and their iterations, summed.
+  int solverGroupCount() const;
+  int solverIterationCount() const;
   // Shapes built so far (each build re-enters the object into Bullet and drops its contacts).
   size_t shapeBuildCount() const { return shapeBuilds_; }
 

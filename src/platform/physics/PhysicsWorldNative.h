@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/ContactSolver.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PhysicsConstants.h"
 #include "platform/physics/PhysicsDispatcher.h"
@@ -14,9 +15,12 @@
 namespace sky {
 
 struct PhysicsWorld::Native {
+  // Manifolds and joints an island group gathers before it is solved.
+  static constexpr int kSolverBatch = 8;
+
   btDefaultCollisionConfiguration configuration;
   PhysicsDispatcher dispatcher{&configuration};
-  btSequentialImpulseConstraintSolver solver;
+  ContactSolver solver;
   PhysicsPairFilter pairFilter;
   std::unique_ptr<QueryBroadphase> broadphase;
   std::unique_ptr<DynamicsWorld> world;  // goes before the broadphase it uses
@@ -30,6 +34,11 @@ struct PhysicsWorld::Native {
     broadphase = std::make_unique<QueryBroadphase>();
     world = std::make_unique<DynamicsWorld>(&dispatcher, broadphase.get(), &solver, &configuration);
     world->setGravity(ToBt(PhysicsConstants::kGravity));
+    // Islands are solved a few at a time (Bullet gathers them until they hold over 128
+    // manifolds and joints), so that a group whose bodies have settled stops iterating
+    // without waiting for the slowest island of a large group (ContactSolver).
+    world->getSolverInfo().m_minimumSolverBatchSize = kSolverBatch;
+    world->SetLeanIslands(true);
     // Bullet refreshes the bounds of awake objects only; the world refreshes a static or a
     // sleeping body's bounds itself when it is moved.
     world->setForceUpdateAllAabbs(false);

@@ -195,6 +195,16 @@ TEST(ContactTest, LayerMatrixLetsLayersPassThroughEachOther) {
   ground->SetLayer(Layers::NameToLayer("Bystander"));
   f.Step(50);
   EXPECT_LT(ball->transform().position().y, -1) << "the ground's new layer took effect";
+  // The matrix alone changed, under a ball resting on the ground: the pair's last contact
+  // points no longer hold it up.
+  Layers::SetCollision(Layers::NameToLayer("Bystander"), Layers::NameToLayer("Player"), true);
+  ball->transform().SetPosition({0, 1, 0});
+  PhysicsFixture::Body(ball).velocity = {};
+  f.Step(50);
+  ASSERT_NEAR(ball->transform().position().y, 0.5f, 0.02f) << "resting on the ground again";
+  Layers::SetCollision(Layers::NameToLayer("Bystander"), Layers::NameToLayer("Player"), false);
+  f.Step(50);
+  EXPECT_LT(ball->transform().position().y, -1) << "the matrix's change took effect on a resting pair";
 }
 
 }  // namespace

@@ -139,6 +139,174 @@ TEST(DynamicsWorldTest, FixedObjectsAnswerRaysAndAreDrawnLikeMembers) {
   EXPECT_GT(ourLines.lines, 24 * (kPosts + 1)) << "every static's box and bounds";
 }
 
+// Fast small bodies with continuous detection fired at a thin wall (some of them with
+// their motion threshold off) come to the same stop, to the bit, in both kinds of world:
+// the dynamics world works out predictive contacts only for the bodies that can get one.
+// (The wall is an ordinary member in both. With it a fixed object, pellets sliding down
+// it end a few centimetres from where Bullet's member wall leaves them, a difference of
+// the fixed objects that this test leaves alone.)
+template <class World>
+struct Range {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  World world{&dispatcher, &broadphase, &solver, &configuration};
+  btBoxShape wallShape{btVector3(0.02f, 3, 3)};
+  btSphereShape pellet{0.05f};
+  btCollisionObject wall;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+  Range() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    wall.setCollisionShape(&wallShape);
+    wall.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(5, 2, 0)));
+    wall.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    world.addCollisionObject(&wall, -1, -1);  // a member in both: the difference is the bodies' pass
+    for (int i = 0; i < 8; ++i) {
+      btVector3 inertia;
+      pellet.calculateLocalInertia(0.1f, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(0.1f, nullptr, &pellet, inertia);
+      info.m_startWorldTransform.setOrigin(btVector3(0, 1 + 0.2f * static_cast<float>(i), 0.3f * static_cast<float>(i % 4) - 0.45f));
+      bodies.push_back(std::make_unique<btRigidBody>(info));
+      btRigidBody& b = *bodies.back();
+      b.setLinearVelocity(btVector3(40 + 5 * static_cast<float>(i), 0, 0));
+      if (i % 3 != 2) {  // every third one without continuous detection
+        b.setCcdMotionThreshold(0.04f);
+        b.setCcdSweptSphereRadius(0.04f);
+      }
+      world.addRigidBody(&b);
+    }
+  }
+  ~Range() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    world.removeCollisionObject(&wall);
+  }
+};
+
+TEST(DynamicsWorldTest, ContinuousDetectionStopsFastBodiesExactlyAsBulletsOwnWorld) {
+  Range<btDiscreteDynamicsWorld> own;
+  Range<DynamicsWorld> ours;
+  for (int step = 0; step < 30; ++step) {
+    own.world.stepSimulation(kStep, 0, kStep);
+    ours.world.stepSimulation(kStep, 0, kStep);
+  }
+  int stopped = 0;
+  for (size_t i = 0; i < own.bodies.size(); ++i) {
+    const btVector3 a = own.bodies[i]->getWorldTransform().getOrigin();
+    EXPECT_EQ(Text(a), Text(ours.bodies[i]->getWorldTransform().getOrigin())) << "body " << i;
+    EXPECT_EQ(Text(own.bodies[i]->getLinearVelocity()), Text(ours.bodies[i]->getLinearVelocity())) << "body " << i;
+    stopped += a.x() < 5;
+  }
+  EXPECT_GE(stopped, 5) << "the wall stopped those with continuous detection";
+}
+
+// The world's own island gathering (no empty manifolds, islands bucketed in the
+// dispatcher's order) against Bullet's island manager, in the same kind of world: columns
+// of crates on fixed ground, two of them linked by a joint and one hung from the world,
+// settle to the same rest and fall asleep alike; a kinematic paddle swept through them
+// afterwards wakes what it touches in both. An island's manifolds come in another order,
+// so poses agree within a tolerance, not to the bit.
+struct Columns {
+  static constexpr int kColumns = 9, kHigh = 3;
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  btBoxShape groundShape{btVector3(20, 0.5f, 20)};
+  btBoxShape crate{btVector3(0.4f, 0.4f, 0.4f)};
+  btBoxShape paddleShape{btVector3(0.2f, 1.5f, 6)};
+  btCollisionObject ground;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  btRigidBody paddle{btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &paddleShape)};
+  std::unique_ptr<btPoint2PointConstraint> link, hold;
+
+  explicit Columns(bool lean) {
+    world.SetLeanIslands(lean);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    ground.setCollisionShape(&groundShape);
+    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    ground.forceActivationState(ISLAND_SLEEPING);
+    world.AddFixedObject(&ground, -1, -1);
+    for (int i = 0; i < kColumns * kHigh; ++i) {
+      btVector3 inertia;
+      crate.calculateLocalInertia(2, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(2, nullptr, &crate, inertia);
+      const int column = i / kHigh, level = i % kHigh;
+      info.m_startWorldTransform.setOrigin(btVector3(static_cast<float>(column % 3) * 2 - 2, 0.41f + 0.82f * static_cast<float>(level), static_cast<float>(column / 3) * 2 - 2));
+      bodies.push_back(std::make_unique<btRigidBody>(info));
+      world.addRigidBody(bodies.back().get());
+    }
+    // The tops of the first two columns linked across the gap; a crate hung beside the rest.
+    link = std::make_unique<btPoint2PointConstraint>(*bodies[kHigh - 1], *bodies[2 * kHigh - 1], btVector3(1, 0, 0), btVector3(-1, 0, 0));
+    world.addConstraint(link.get());
+    btVector3 inertia;
+    crate.calculateLocalInertia(2, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(2, nullptr, &crate, inertia);
+    info.m_startWorldTransform.setOrigin(btVector3(5, 2, 0));
+    bodies.push_back(std::make_unique<btRigidBody>(info));
+    world.addRigidBody(bodies.back().get());
+    hold = std::make_unique<btPoint2PointConstraint>(*bodies.back(), btVector3(0, 1, 0));
+    world.addConstraint(hold.get());
+    paddle.setCollisionFlags(paddle.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    paddle.setActivationState(DISABLE_DEACTIVATION);
+    paddle.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(-8, 1.5f, 0)));
+    world.addRigidBody(&paddle);
+  }
+  ~Columns() {
+    world.removeConstraint(hold.get());
+    world.removeConstraint(link.get());
+    world.removeRigidBody(&paddle);
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    world.RemoveFixedObject(&ground);
+  }
+  void Step(float paddleSpeed) {
+    btTransform t = paddle.getWorldTransform();
+    t.getOrigin() += btVector3(paddleSpeed * kStep, 0, 0);
+    paddle.setWorldTransform(t);
+    world.stepSimulation(kStep, 0, kStep);
+  }
+  int Asleep() const {
+    int n = 0;
+    for (const auto& b : bodies) n += b->getActivationState() == ISLAND_SLEEPING;
+    return n;
+  }
+};
+
+TEST(DynamicsWorldTest, LeanIslandsSolveAsBulletsIslandManager) {
+  Columns own(false), lean(true);
+  const int count = static_cast<int>(own.bodies.size());
+  for (int step = 0; step < 250; ++step) {  // 5 s: at rest and asleep
+    own.Step(0);
+    lean.Step(0);
+  }
+  for (int i = 0; i < count; ++i) {
+    const btVector3 a = own.bodies[i]->getWorldTransform().getOrigin();
+    const btVector3 b = lean.bodies[i]->getWorldTransform().getOrigin();
+    EXPECT_LT((a - b).length(), 0.005f) << "body " << i << " at " << Text(a) << " and " << Text(b);
+    EXPECT_EQ(own.bodies[i]->getActivationState(), lean.bodies[i]->getActivationState()) << "body " << i;
+  }
+  EXPECT_EQ(own.Asleep(), count) << "everything came to rest";
+  EXPECT_NEAR(lean.bodies[Columns::kHigh - 1]->getWorldTransform().getOrigin().y(), 0.4f + 0.8f * (Columns::kHigh - 1), 0.02f) << "the linked tops stay up";
+  const btVector3 held = lean.bodies.back()->getWorldTransform() * btVector3(0, 1, 0);
+  EXPECT_LT((held - lean.hold->getPivotInB()).length(), 0.02f) << "the hung crate hangs where it is held";
+
+  for (int step = 0; step < 60; ++step) {  // the paddle crosses the first row of columns
+    own.Step(8);
+    lean.Step(8);
+  }
+  EXPECT_LT(own.Asleep(), count - Columns::kHigh) << "the paddle woke what it hit";
+  EXPECT_EQ(lean.Asleep(), own.Asleep());
+  int moved = 0;
+  for (int i = 0; i < count - 1; ++i) {
+    const btVector3 at = lean.bodies[i]->getWorldTransform().getOrigin();
+    moved += at.x() > static_cast<float>((i / Columns::kHigh) % 3) * 2 - 1;
+  }
+  EXPECT_GE(moved, Columns::kHigh * 3) << "swept along";
+}
+
 // Fixed objects leave in any order: those left still answer rays, the others do not, and
 // a body then falls through where a removed post stood.
 TEST(DynamicsWorldTest, FixedObjectsLeaveInAnyOrder) {
