@@ -240,6 +240,10 @@ void Animator::Animate(float seconds) {
   if (!EnsureController()) return;
   FollowVisibilitySources();
   if (cullingMode == AnimatorCullingMode::CullCompletely && !visible_) return;
+  // The bones lie scattered in the heap: asked for now, they arrive while the layers run.
+  if (visible_ || cullingMode == AnimatorCullingMode::AlwaysAnimate)
+    for (const Transform* bone : BoneTransforms())
+      if (bone) bone->Prefetch();
   const float dt = seconds * speed;
   for (AnimatorLayer& layer : layers_) layer.Update(dt, params_);
   DeliverCallbacks();

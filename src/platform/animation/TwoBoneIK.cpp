@@ -90,8 +90,11 @@ void TwoBoneIK::Solve(Transform& upper, Transform& lower, Transform& end, const 
   const Vector3 turnedB = a + up * (b - a);
   const Vector3 turnedC = a + up * (c - a);
   const bool turnsLower = AimTurn(turnedB, turnedC, newC, down);
-  if (turnsUpper) upper.SetRotation(up * upperRotation);
+  // Both turns come from the poses read above, so the order of the writes is free: the
+  // lower bone first, so that its change marks the end of the limb stale and the upper
+  // bone's change then finds no clean child left to mark.
   if (turnsLower) lower.SetLocalRotation((up * lowerParentRotation).Inverse() * (down * (up * lowerRotation)));
+  if (turnsUpper) upper.SetRotation(up * upperRotation);
 }
 
 void TwoBoneIK::SolveThroughTransforms(Transform& upper, Transform& lower, Transform& end, const Vector3& target,

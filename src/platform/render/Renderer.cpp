@@ -41,14 +41,6 @@ float PoseAheadMetres(const Vector3& center, const Vector3& eye) {
   return SkinnedMeshRenderer::kPoseAheadMetres + SkinnedMeshRenderer::kPoseAheadPerMetre * (center - eye).Magnitude();
 }
 
-// Asks for every cache line of a transform (a recompute reads its local pose and writes
-// its world pose, at the two ends of it).
-void PrefetchPose(const Transform& pose) {
-  const char* p = reinterpret_cast<const char*>(&pose);
-  for (size_t offset = 0; offset < sizeof(Transform); offset += 64) __builtin_prefetch(p + offset);
-  __builtin_prefetch(p + sizeof(Transform) - 1);
-}
-
 void PushVertex(std::vector<float>& out, const Vector3& p, const Color& c) {
   out.insert(out.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
 }
@@ -82,11 +74,13 @@ void BeginRun(std::vector<StreamRun>& runs, unsigned texture, bool round, size_t
 
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// The longest of the three axis columns. A root is rounded exactly and never decreases, so
+// the root of the largest square is the largest root: one root instead of three.
 float MaxScale(const Matrix4& m) {
   float s = 0;
   for (int col = 0; col < 3; ++col)
-    s = std::max(s, Vector3(m.m[col * 4], m.m[col * 4 + 1], m.m[col * 4 + 2]).Magnitude());
-  return s;
+    s = std::max(s, Vector3(m.m[col * 4], m.m[col * 4 + 1], m.m[col * 4 + 2]).SqrMagnitude());
+  return std::sqrt(s);
 }
 
 void UploadStream(RenderDevice& device, const void* data, size_t bytes) {
@@ -307,7 +301,7 @@ void Renderer::UpdateGroups(const Frustum& frustum, const Vector3& eye) {
       __builtin_prefetch(ahead);
       __builtin_prefetch(ahead + 64);
     }
-    if (i + kGroupPrefetchAhead < count) PrefetchPose(groups_[i + kGroupPrefetchAhead]->gameObject().transform());
+    if (i + kGroupPrefetchAhead < count) groups_[i + kGroupPrefetchAhead]->gameObject().transform().Prefetch();
     SkinnedMeshRenderer& g = *groups_[i];
     if (!g.enabled()) continue;
     // A group that is posed (see nearView_) has its bounds built from its pieces.
@@ -331,9 +325,9 @@ void Renderer::RebuildBounds(SkinnedMeshRenderer& g) {
   const size_t count = poses.size();
   // The pieces' poses and their bones' are asked for all at once: a recompute walks from a
   // piece up through its stale bones, one waiting on the next.
-  for (const Transform* pose : poses) PrefetchPose(*pose);
+  for (const Transform* pose : poses) pose->Prefetch();
   for (const Transform* pose : poses)
-    if (const Transform* bone = pose->parent()) PrefetchPose(*bone);
+    if (const Transform* bone = pose->parent()) bone->Prefetch();
   Vector3 lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
   for (size_t k = 0; k < count; ++k) {
     const Transform& pose = *poses[k];

@@ -281,16 +281,18 @@ void Transform::AttachUnder(Transform& parent) {
 }
 
 void Transform::LinkUnder(Transform& parent) {
-  previousSibling_ = nullptr;
-  nextSibling_ = parent.firstChild_;
-  if (nextSibling_) nextSibling_->previousSibling_ = this;
-  parent.firstChild_ = this;
+  nextSibling_ = nullptr;
+  previousSibling_ = parent.lastChild_;
+  if (previousSibling_) previousSibling_->nextSibling_ = this;
+  else parent.firstChild_ = this;
+  parent.lastChild_ = this;
 }
 
 void Transform::Unlink() {
   if (previousSibling_) previousSibling_->nextSibling_ = nextSibling_;
   else if (parent_ && parent_->firstChild_ == this) parent_->firstChild_ = nextSibling_;
   if (nextSibling_) nextSibling_->previousSibling_ = previousSibling_;
+  else if (parent_ && parent_->lastChild_ == this) parent_->lastChild_ = previousSibling_;
   nextSibling_ = previousSibling_ = nullptr;
 }
 

@@ -86,6 +86,15 @@ class Transform {
   void Watch();
   void Unwatch();
 
+  // Asks the memory for every cache line of this transform (a recompute reads its local
+  // pose and writes its world pose, at the two ends of it), for a caller about to read or
+  // change many transforms that lie scattered in the heap (a rig's bones, a group's pieces).
+  void Prefetch() const {
+    const char* p = reinterpret_cast<const char*>(this);
+    for (size_t offset = 0; offset < sizeof(Transform); offset += 64) __builtin_prefetch(p + offset);
+    __builtin_prefetch(p + sizeof(Transform) - 1);
+  }
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -123,11 +132,15 @@ class Transform {
   uint32_t watchers_ = 0;
   uint32_t watchedBelow_ = 0;  // watched transforms in the subtree below this one
   size_t movedSlot_ = kNoSlot;  // its place in the scene's queue of moved watched transforms
+  Transform* lastChild_ = nullptr;  // see firstChild_; here, so that the tail stays as it is
   // What a clean read looks at ends the transform: the world pose's stamp, the top's
   // stamp it was computed with, the top and the mark.
   mutable WorldPose world_;
-  // The children again, as a list of their transforms in no particular order (the scene
-  // object keeps the order), so that a mark walks transforms and nothing else.
+  // The children again, as a list of their transforms in the order they were linked (the
+  // scene object keeps the sibling order), so that a mark walks transforms and nothing
+  // else. Linked at the end (lastChild_): a rig built bone by bone, with its meshes hung on
+  // the bones afterwards, lists each bone's child bones before its meshes, and a mark that
+  // looks for the few clean children (the bones an IK pass read) finds them first.
   Transform* firstChild_ = nullptr;
   Transform* nextSibling_ = nullptr;
   Transform* previousSibling_ = nullptr;
