@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Prefetch.h"
+
 namespace sky {
 namespace {
 
@@ -61,12 +63,8 @@ void FetchNextInLine(const btDbvtProxy& proxy) {
   const btDbvtProxy* next = proxy.links[0];
   if (!next) return;
   __builtin_prefetch(next->leaf);
-  const char* object = static_cast<const char*>(next->m_clientObject);
-  for (size_t at = 0; object && at < sizeof(btCollisionObject); at += 64) __builtin_prefetch(object + at);
-  if (const btDbvtProxy* after = next->links[0]) {
-    __builtin_prefetch(after);
-    __builtin_prefetch(reinterpret_cast<const char*>(after) + sizeof(btDbvtProxy) - 1);
-  }
+  PrefetchObject(static_cast<const btCollisionObject*>(next->m_clientObject));
+  PrefetchObject(next->links[0]);
 }
 
 }  // namespace

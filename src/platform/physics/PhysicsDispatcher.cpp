@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include "platform/core/Prefetch.h"
 #include "platform/physics/PhysicsEntry.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Layers.h"
@@ -78,13 +79,8 @@ namespace {
 // then, half as far ahead, the collision objects (whose addresses the proxies hold).
 constexpr ptrdiff_t kFetchPairsAhead = 8;
 constexpr ptrdiff_t kFetchObjectsAhead = kFetchPairsAhead / 2;
-constexpr size_t kLine = 64;
-
-void FetchObject(const btBroadphaseProxy* proxy) {
-  // What the pair's test reads of the object: its pose, its shape, flags and user pointer.
-  const char* object = static_cast<const char*>(proxy->m_clientObject);
-  for (size_t at = 0; at < sizeof(btCollisionObject); at += kLine) __builtin_prefetch(object + at);
-}
+// What the pair's test reads of the object: its pose, its shape, flags and user pointer.
+void FetchObject(const btBroadphaseProxy* proxy) { PrefetchObject(static_cast<const btCollisionObject*>(proxy->m_clientObject)); }
 
 }  // namespace
 

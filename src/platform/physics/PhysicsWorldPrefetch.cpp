@@ -14,24 +14,12 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/Prefetch.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
 
 namespace sky {
 namespace {
-
-constexpr uintptr_t kLine = 64;
-
-void Fetch(const void* at, size_t bytes) {
-  if (!at) return;
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(at);
-  for (uintptr_t line = begin & ~(kLine - 1); line < begin + bytes; line += kLine) __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
-
-template <class T>
-void FetchOne(const T* p) {
-  Fetch(p, sizeof(T));
-}
 
 const btCollisionObject* ObjectOf(const btBroadphaseProxy* proxy) { return static_cast<const btCollisionObject*>(proxy->m_clientObject); }
 
@@ -45,8 +33,8 @@ void PhysicsWorld::ForEachMovingEntry(Fn&& fn) const {
 }
 
 void PhysicsWorld::PrefetchStep() const {
-  Fetch(bodies_.items().data(), bodies_.size() * sizeof(PhysicsEntry*));
-  Fetch(triggers_.items().data(), triggers_.size() * sizeof(PhysicsEntry*));
+  PrefetchBytes(bodies_.items().data(), bodies_.size() * sizeof(PhysicsEntry*));
+  PrefetchBytes(triggers_.items().data(), triggers_.size() * sizeof(PhysicsEntry*));
   // The cells themselves: the entries' addresses are all the lists hold. A volume's cell is
   // sized for a body: the part its plain collision object leaves unused is skipped.
   const size_t bodyCell = movingCells_.cellBytes();
@@ -54,25 +42,25 @@ void PhysicsWorld::PrefetchStep() const {
   const size_t shapeAt = movingCells_.shapeOffset();
   ForEachMovingEntry([&](const PhysicsEntry& e) {
     if (e.isBody()) {
-      Fetch(&e, bodyCell);
+      PrefetchBytes(&e, bodyCell);
       return;
     }
-    Fetch(&e, volumeObjectEnd);
-    Fetch(reinterpret_cast<const std::byte*>(&e) + shapeAt, EntryPool::kShapeBytes);
+    PrefetchBytes(&e, volumeObjectEnd);
+    PrefetchBytes(reinterpret_cast<const std::byte*>(&e) + shapeAt, EntryPool::kShapeBytes);
   });
   // What the cells point to.
   ForEachMovingEntry([](const PhysicsEntry& e) {
-    Fetch(e.native->getBroadphaseHandle(), sizeof(btDbvtProxy));
-    FetchOne(e.body);
-    FetchOne(&e.object->transform());
-    Fetch(e.colliders.data(), e.colliders.size() * sizeof(Collider*));
-    Fetch(e.shape.get(), EntryPool::kShapeBytes);  // outside the cell for compounds
+    PrefetchBytes(e.native->getBroadphaseHandle(), sizeof(btDbvtProxy));
+    PrefetchObject(e.body);
+    PrefetchObject(&e.object->transform());
+    PrefetchBytes(e.colliders.data(), e.colliders.size() * sizeof(Collider*));
+    PrefetchBytes(e.shape.get(), EntryPool::kShapeBytes);  // outside the cell for compounds
   });
   ForEachMovingEntry([](const PhysicsEntry& e) {
-    if (const auto* proxy = static_cast<const btDbvtProxy*>(e.native->getBroadphaseHandle())) FetchOne(proxy->leaf);
+    if (const auto* proxy = static_cast<const btDbvtProxy*>(e.native->getBroadphaseHandle())) PrefetchObject(proxy->leaf);
     for (const Collider* c : e.colliders) {
-      FetchOne(c);
-      if (&c->gameObject() != e.object) FetchOne(&c->transform());
+      PrefetchObject(c);
+      if (&c->gameObject() != e.object) PrefetchObject(&c->transform());
     }
   });
   PrefetchPairs();
@@ -81,40 +69,40 @@ void PhysicsWorld::PrefetchStep() const {
 void PhysicsWorld::PrefetchPairs() const {
   const btBroadphasePairArray& pairs = native_->broadphase->getOverlappingPairCache()->getOverlappingPairArray();
   const int n = pairs.size();
-  if (n > 0) Fetch(&pairs[0], n * sizeof(btBroadphasePair));
+  if (n > 0) PrefetchBytes(&pairs[0], n * sizeof(btBroadphasePair));
   for (int i = 0; i < n; ++i) {
-    Fetch(pairs[i].m_pProxy0, sizeof(btBroadphaseProxy));
-    Fetch(pairs[i].m_pProxy1, sizeof(btBroadphaseProxy));
+    PrefetchBytes(pairs[i].m_pProxy0, sizeof(btBroadphaseProxy));
+    PrefetchBytes(pairs[i].m_pProxy1, sizeof(btBroadphaseProxy));
     // The pair's contact test object: its first line holds what the test reads of it.
-    Fetch(pairs[i].m_algorithm, kLine);
+    PrefetchBytes(pairs[i].m_algorithm, kCacheLine);
   }
   // The static side of a pair is not among the moving cells: its cell, found from its
   // Bullet object without reading the object, is fetched from here.
   for (int i = 0; i < n; ++i) {
-    Fetch(fixedCells_.CellOf(ObjectOf(pairs[i].m_pProxy0)), fixedCells_.cellBytes());
-    Fetch(fixedCells_.CellOf(ObjectOf(pairs[i].m_pProxy1)), fixedCells_.cellBytes());
+    PrefetchBytes(fixedCells_.CellOf(ObjectOf(pairs[i].m_pProxy0)), fixedCells_.cellBytes());
+    PrefetchBytes(fixedCells_.CellOf(ObjectOf(pairs[i].m_pProxy1)), fixedCells_.cellBytes());
   }
   // Their colliders, which contacts are told by.
   for (int i = 0; i < n; ++i)
     for (const btBroadphaseProxy* proxy : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
       const auto* e = static_cast<const PhysicsEntry*>(fixedCells_.CellOf(ObjectOf(proxy)));
-      if (e && !e->body) Fetch(e->colliders.data(), sizeof(Collider*));
+      if (e && !e->body) PrefetchBytes(e->colliders.data(), sizeof(Collider*));
     }
   for (int i = 0; i < n; ++i)
     for (const btBroadphaseProxy* proxy : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
       const auto* e = static_cast<const PhysicsEntry*>(fixedCells_.CellOf(ObjectOf(proxy)));
-      if (e && !e->body && !e->colliders.empty()) FetchOne(e->colliders.front());
+      if (e && !e->body && !e->colliders.empty()) PrefetchObject(e->colliders.front());
     }
   const int m = native_->dispatcher.getNumManifolds();
   btPersistentManifold* const* manifolds = native_->dispatcher.getInternalManifoldPointer();
-  if (m > 0) Fetch(manifolds, m * sizeof(btPersistentManifold*));
+  if (m > 0) PrefetchBytes(manifolds, m * sizeof(btPersistentManifold*));
   // What a manifold holds after its four points (its two objects and its point count) is
   // read whatever the points, the points in use then.
   for (int i = 0; i < m; ++i) {
     const char* tail = reinterpret_cast<const char*>(&manifolds[i]->getContactPoint(0) + MANIFOLD_CACHE_SIZE);
-    Fetch(tail, reinterpret_cast<const char*>(manifolds[i] + 1) - tail);
+    PrefetchBytes(tail, reinterpret_cast<const char*>(manifolds[i] + 1) - tail);
   }
-  for (int i = 0; i < m; ++i) Fetch(&manifolds[i]->getContactPoint(0), manifolds[i]->getNumContacts() * sizeof(btManifoldPoint));
+  for (int i = 0; i < m; ++i) PrefetchBytes(&manifolds[i]->getContactPoint(0), manifolds[i]->getNumContacts() * sizeof(btManifoldPoint));
 }
 
 }  // namespace sky

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/SlotList.h"
 
 namespace sky {
@@ -89,11 +90,7 @@ class Transform {
   // Asks the memory for every cache line of this transform (a recompute reads its local
   // pose and writes its world pose, at the two ends of it), for a caller about to read or
   // change many transforms that lie scattered in the heap (a rig's bones, a group's pieces).
-  void Prefetch() const {
-    const char* p = reinterpret_cast<const char*>(this);
-    for (size_t offset = 0; offset < sizeof(Transform); offset += 64) __builtin_prefetch(p + offset);
-    __builtin_prefetch(p + sizeof(Transform) - 1);
-  }
+  void Prefetch() const { PrefetchObject(this); }
 
  private:
   friend class SceneObject;
