@@ -1,19 +1,33 @@
 // One gameplay frame of a city level, engine and game CPU without the GPU's work: a block
 // of streets (10,000 buildings, each a static collider and a mesh), the hero, 30 enemies
 // and 200 bystanders. Every character is an animated humanoid built of bone-attached
-// pieces, with a physics body, a trigger probe riding it, a controller that steers the
-// body and drives the animator every frame, and foot placement: two IK goals each
-// placed by a ray cast down at the foot. The characters stand for the game's own
-// characters, which do the same engine work.
+// pieces, with a controller that steers it and drives the animator every frame, and foot
+// placement: two IK goals each placed by a ray cast down at the foot. The characters stand
+// for the game's own characters, which do the same engine work.
+//
+// Their physics is the game's: each character takes the layer, tag, body, colliders and
+// collider-carrying children (an enemy's detection sphere with its sight sensor) of its
+// template (content/hero/Hero.json, content/enemies/Enemy.json,
+// content/bystanders/Bystander.json), and the hero the body its controller adds at start
+// (continuous collision, upright, damped). So the hero is a dynamic body, and the enemies
+// and bystanders are kinematic bodies that their controllers move by their transforms, as
+// navigation agents and root motion do. A bystander casts its line probe a metre ahead of
+// its chest every physics step, and an enemy looks for the hero with its sight sensor every
+// physics step, as their controllers do.
 //
 // The characters are culled as the game's are: the enemies and bystanders take the
-// animator culling mode that the game's templates give them (content/enemies/Enemy.json,
-// content/bystanders/Bystander.json), so those out of view keep their state machines,
-// events and root motion but are not posed and run no IK pass; the hero is the game's
-// hero, always animated, its group set to update while off-screen. Each character's
-// pieces are one group (SkinnedMeshRenderer), the visibility its animator follows.
-// The row all_animated:1 poses and IKs every character every frame whatever it is set to
-// (every animator AlwaysAnimate): the cost of the crowd without culling.
+// animator culling mode that their templates give them, so those out of view keep their
+// state machines, events and root motion but are not posed and run no IK pass; the hero is
+// the game's hero, always animated, its group set to update while off-screen. Each
+// character's pieces are one group (SkinnedMeshRenderer), the visibility its animator
+// follows.
+//
+// The rows: all_animated:1 poses and IKs every character every frame whatever it is set to
+// (every animator AlwaysAnimate): the cost of the crowd without culling. dynamic_crowd:1
+// makes every character a 70 kg dynamic capsule body with a trigger sphere riding ahead of
+// its chest, steered by its velocity: a far heavier crowd for the physics than the game's
+// (every character in the solver and in contact with the ground), kept to watch the
+// engine under it. all_animated:0/dynamic_crowd:0 is the game's frame.
 // posed_characters is how many characters were posed in the last measured frame,
 // posed_mean the mean over the measured frames, characters_in_view how many were drawn in
 // the last one. (The camera rides the hero, which turns slowly at a corner of the crowd:
@@ -27,6 +41,7 @@
 //   SDL_VIDEODRIVER=offscreen ./game_bench
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +49,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ai/AiComponents.h"
+#include "platform/ai/SightSensor.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
@@ -54,6 +71,8 @@
 #include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldCodec.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/SceneFile.h"
 
 // ---- allocation counter (this thread only: the GL driver's threads are not the engine's)
 // The replacement functions pair malloc with free, which GCC cannot see through.
@@ -89,19 +108,58 @@ constexpr int kWarmFrames = 300;        // frames run before measuring (first-fr
 constexpr float kWalkSpeed = 1.4f;      // m/s
 constexpr float kFootRay = 1.0f;        // m down from half a metre above the foot
 
-// Steers its body along a slowly turning heading and tells the animator how fast it goes.
+// Steers the character along a slowly turning heading and tells the animator how fast it
+// goes: a dynamic body by its velocity, a kinematic one by moving its transform, as a
+// navigation agent or root motion moves it.
 struct Walker : Component {
   float phase = 0;
+  void OnFirstFrame() override {
+    body = GetComponent<Rigidbody>();
+    animator = GetComponent<Animator>();
+  }
   void OnFrame() override {
     phase += kFrame * 0.3f;
     const Vector3 heading(std::sin(phase), 0, std::cos(phase));
-    auto* body = GetComponent<Rigidbody>();
-    body->velocity = heading * kWalkSpeed + Vector3(0, body->velocity.y, 0);
-    transform().SetRotation(Quaternion::LookRotation(heading));
-    GetComponent<Animator>()->SetFloat(speedId, kWalkSpeed);
+    const Quaternion facing = Quaternion::LookRotation(heading);
+    if (body->isKinematic) {
+      transform().SetPositionAndRotation(transform().position() + heading * (kWalkSpeed * kFrame), facing);
+    } else {
+      body->velocity = heading * kWalkSpeed + Vector3(0, body->velocity.y, 0);
+      transform().SetRotation(facing);
+    }
+    animator->SetFloat(speedId, kWalkSpeed);
   }
+  Rigidbody* body = nullptr;
+  Animator* animator = nullptr;
   int32_t speedId = Animator::StringToHash("speed");
   static void Describe(ComponentType<Walker>&) {}
+};
+
+// Casts a line a metre ahead of the chest every physics step, as a bystander does to turn
+// away from what is in its way (here only the cast counts: the walker keeps its heading).
+struct AheadProbe : Component {
+  static constexpr float kHeight = 1.0f;  // m above the origin
+  static constexpr float kLength = 1.0f;  // m ahead
+  void OnStep() override {
+    const Vector3 chest = transform().position() + Vector3(0, kHeight, 0);
+    RaycastHit hit;
+    blocked += Physics::Linecast(chest, chest + transform().forward() * kLength, hit);
+  }
+  long blocked = 0;
+  static void Describe(ComponentType<AheadProbe>&) {}
+};
+
+// Looks for the hero with the character's sight sensor every physics step, as an enemy
+// does until it has seen the hero (here it keeps looking).
+struct HeroLookout : Component {
+  void OnFirstFrame() override { sensor = gameObject().GetComponentInChildren<SightSensor>(); }
+  void OnStep() override {
+    if (sensor && hero) sightings += sensor->CanSee(*hero);
+  }
+  SceneObject* hero = nullptr;
+  SightSensor* sensor = nullptr;
+  long sightings = 0;
+  static void Describe(ComponentType<HeroLookout>&) {}
 };
 
 // Plants both feet on whatever a ray finds under them.
@@ -134,53 +192,127 @@ void AddPieces(SceneObject& bone) {
   r->primitive = PrimitiveType::Capsule;
 }
 
-// The culling mode a game template gives its animator (AlwaysAnimate when it names none);
-// false when the template cannot be read or names no such mode.
-bool TemplateCullingMode(const std::string& path, AnimatorCullingMode& mode) {
-  mode = AnimatorCullingMode::AlwaysAnimate;
+// What a character takes of its game template: the culling mode its animator is given
+// (AlwaysAnimate when it names none), its physics (an object description holding only the
+// template's layer, tag, body, colliders, sight sensor and the children that carry them),
+// and whether its controller probes the way ahead (a bystander's) or looks for the hero
+// (an enemy's).
+struct CharacterKind {
+  AnimatorCullingMode culling = AnimatorCullingMode::AlwaysAnimate;
+  Json physics = Json::object();
+  bool probesAhead = false;
+  bool looksForHero = false;
+};
+
+constexpr std::array<const char*, 5> kPhysicsTypes{"Rigidbody", "CapsuleCollider", "BoxCollider", "SphereCollider",
+                                                   "SightSensor"};
+constexpr std::array<const char*, 6> kObjectFields{"name", "tag", "layer", "position", "rotation", "scale"};
+
+bool IsPhysicsType(const std::string& type) {
+  for (const char* t : kPhysicsTypes)
+    if (type == t) return true;
+  return false;
+}
+
+// The physics parts of an object description and of its children; null when it has none.
+Json PhysicsPart(const Json& object) {
+  Json part = Json::object();
+  Json components = Json::array();
+  for (const Json& c : object.value("components", Json::array()))
+    if (IsPhysicsType(c.value("type", ""))) components.push_back(c);
+  Json children = Json::array();
+  for (const Json& child : object.value("children", Json::array()))
+    if (Json p = PhysicsPart(child); !p.is_null()) children.push_back(std::move(p));
+  if (components.empty() && children.empty()) return nullptr;
+  for (const char* key : kObjectFields)
+    if (object.contains(key)) part[key] = object[key];
+  part["components"] = std::move(components);
+  if (!children.empty()) part["children"] = std::move(children);
+  return part;
+}
+
+bool HasComponent(const Json& object, const std::string& type) {
+  for (const Json& c : object.value("components", Json::array()))
+    if (c.value("type", "") == type) return true;
+  return false;
+}
+
+// False when the template cannot be read or names no such culling mode.
+bool ReadCharacterTemplate(const std::string& path, CharacterKind& kind) {
   auto text = Content::ReadText(path);
   if (!text) return false;
   const Json doc = Json::parse(*text, nullptr, false);
-  if (!doc.is_object() || !doc.contains("object")) return false;
-  for (const Json& c : doc["object"].value("components", Json::array())) {
+  if (!doc.is_object() || !doc.contains("object") || !doc["object"].is_object()) return false;
+  const Json& object = doc["object"];
+  for (const Json& c : object.value("components", Json::array())) {
     if (c.value("type", "") != "Animator" || !c.contains("fields") || !c["fields"].contains("cullingMode")) continue;
     LoadContext context;
-    if (!FieldCodec<AnimatorCullingMode>::Load(c["fields"]["cullingMode"], mode, context)) return false;
+    if (!FieldCodec<AnimatorCullingMode>::Load(c["fields"]["cullingMode"], kind.culling, context)) return false;
   }
+  Json physics = PhysicsPart(object);
+  kind.physics = physics.is_null() ? Json{{"name", object.value("name", "Character")}} : std::move(physics);
+  kind.probesAhead = HasComponent(object, "PopulationScript");
+  kind.looksForHero = HasComponent(object, "EnemyAIController");
   return true;
 }
 
-struct Culling {
-  AnimatorCullingMode enemies = AnimatorCullingMode::AlwaysAnimate;
-  AnimatorCullingMode bystanders = AnimatorCullingMode::AlwaysAnimate;
+struct Cast {
+  CharacterKind hero, enemy, bystander;
+  bool dynamicCrowd = false;  // every character the same 70 kg dynamic capsule with a riding probe
 };
 
-SceneObject* AddCharacter(Scene& scene, const Vector3& at, int index, AnimatorCullingMode culling) {
-  SceneObject* o = scene.CreateObject("Character");
+// The body the hero's controller gives it at start.
+void AddHeroBody(SceneObject& o) {
+  auto* body = o.AddComponent<Rigidbody>();
+  body->drag = 4;
+  body->angularDrag = 999;
+  body->freezeRotationX = true;
+  body->freezeRotationZ = true;
+  body->continuousCollision = true;
+}
+
+void AddDynamicBody(Scene& scene, SceneObject& o) {
+  auto* capsule = o.AddComponent<CapsuleCollider>();
+  capsule->center = {0, 0.9f, 0};
+  capsule->height = 1.8f;
+  capsule->radius = 0.3f;
+  auto* body = o.AddComponent<Rigidbody>();
+  body->mass = 70;
+  body->SetFreezeRotation(true);
+  SceneObject* probe = scene.CreateObject("Probe", &o);
+  probe->transform().SetLocalPosition({0, 1, 0.4f});
+  auto* volume = probe->AddComponent<SphereCollider>();
+  volume->isTrigger = true;
+  volume->radius = 0.6f;
+}
+
+SceneObject* AddCharacter(Scene& scene, const Vector3& at, int index, const CharacterKind& kind, bool dynamicCrowd,
+                          SceneObject* hero) {
+  SceneObject* o = nullptr;
+  if (dynamicCrowd) {
+    o = scene.CreateObject("Character");
+    AddDynamicBody(scene, *o);
+  } else if (auto built = SceneFile::BuildObject(scene, kind.physics, nullptr, "bench character")) {
+    o = *built;
+    if (!hero) AddHeroBody(*o);
+  } else {
+    return nullptr;
+  }
   o->transform().SetPosition(at);
   SceneObject* hips = HumanoidRigBuilder::Build(*o, HumanoidProportions::ForHeight(1.7f), {false});
   AddPieces(*hips);
   o->AddComponent<SkinnedMeshRenderer>();
   o->AddComponent<BlobShadow>();
   auto* animator = o->AddComponent<Animator>();
-  animator->cullingMode = culling;
+  animator->cullingMode = kind.culling;
   if (!animator->SetController("animation/humanoid_locomotion.json")) return nullptr;
   animator->Play("Locomotion", 0, static_cast<float>(index % 17) / 17.0f);
-  auto* capsule = o->AddComponent<CapsuleCollider>();
-  capsule->center = {0, 0.9f, 0};
-  capsule->height = 1.8f;
-  capsule->radius = 0.3f;
-  auto* body = o->AddComponent<Rigidbody>();
-  body->mass = 70;
-  body->SetFreezeRotation(true);
-  SceneObject* probe = scene.CreateObject("Probe", o);
-  probe->transform().SetLocalPosition({0, 1, 0.4f});
-  auto* volume = probe->AddComponent<SphereCollider>();
-  volume->isTrigger = true;
-  volume->radius = 0.6f;
+  if (!o->GetComponent<Rigidbody>()) return nullptr;
   auto* walker = o->AddComponent<Walker>();
   walker->phase = static_cast<float>(index);
   o->AddComponent<FootPlacer>();
+  if (!dynamicCrowd && kind.probesAhead) o->AddComponent<AheadProbe>();
+  if (!dynamicCrowd && kind.looksForHero) o->AddComponent<HeroLookout>()->hero = hero;
   return o;
 }
 
@@ -221,12 +353,21 @@ void GameplayFrame(benchmark::State& state) {
   RegisterRenderComponents();
   RegisterPhysicsComponents();
   RegisterAnimationComponents();
+  RegisterAiComponents();
   const bool allAnimated = state.range(0) != 0;
-  Culling cast;
-  if (!allAnimated && (!TemplateCullingMode("enemies/Enemy.json", cast.enemies) ||
-                       !TemplateCullingMode("bystanders/Bystander.json", cast.bystanders))) {
+  Cast cast;
+  cast.dynamicCrowd = state.range(1) != 0;
+  if (!Layers::Load("project.json")) {
+    state.SkipWithError("the game's layers (project.json) could not be read");
+    return;
+  }
+  if (!ReadCharacterTemplate("hero/Hero.json", cast.hero) || !ReadCharacterTemplate("enemies/Enemy.json", cast.enemy) ||
+      !ReadCharacterTemplate("bystanders/Bystander.json", cast.bystander)) {
     state.SkipWithError("the game's character templates could not be read");
     return;
+  }
+  if (allAnimated) {
+    for (CharacterKind* kind : {&cast.hero, &cast.enemy, &cast.bystander}) kind->culling = AnimatorCullingMode::AlwaysAnimate;
   }
   Engine engine;
   auto window = Window::Create({.title = "bench", .width = 640, .height = 360});
@@ -241,12 +382,10 @@ void GameplayFrame(benchmark::State& state) {
   SceneObject* hero = nullptr;
   for (int i = 0; i < 1 + kEnemies + kBystanders; ++i) {
     // The hero first, then the enemies, then the bystanders.
-    const AnimatorCullingMode culling = i == 0 ? AnimatorCullingMode::AlwaysAnimate
-                                        : i <= kEnemies ? cast.enemies
-                                                        : cast.bystanders;
-    SceneObject* c = AddCharacter(scene, StreetSpot(i), i, culling);
+    const CharacterKind& kind = i == 0 ? cast.hero : i <= kEnemies ? cast.enemy : cast.bystander;
+    SceneObject* c = AddCharacter(scene, StreetSpot(i), i, kind, cast.dynamicCrowd, hero);
     if (!c) {
-      state.SkipWithError("the locomotion controller did not load");
+      state.SkipWithError("a character could not be built (its template's physics or the locomotion controller)");
       return;
     }
     if (!hero) hero = c;
@@ -294,12 +433,29 @@ void GameplayFrame(benchmark::State& state) {
   int inView = 0;
   for (SkinnedMeshRenderer* group : scene.FindComponents<SkinnedMeshRenderer>()) inView += group->isVisible();
   state.counters["characters_in_view"] = inView;
+  int kinematic = 0;
+  for (Rigidbody* body : scene.FindComponents<Rigidbody>()) kinematic += body->isKinematic;
+  state.counters["kinematic_bodies"] = kinematic;
+  // Per physics step, over the whole run: how often a bystander's probe met something, how
+  // often an enemy saw the hero.
+  long blocked = 0, sightings = 0;
+  for (AheadProbe* probe : scene.FindComponents<AheadProbe>()) blocked += probe->blocked;
+  for (HeroLookout* lookout : scene.FindComponents<HeroLookout>()) sightings += lookout->sightings;
+  state.counters["probes_blocked"] = static_cast<double>(blocked);
+  state.counters["hero_sightings"] = static_cast<double>(sightings);
   if (sum.allocations > 0) {
     state.SetLabel("FAILED: steady frames allocate");
     g_failed = true;
   }
 }
-BENCHMARK(GameplayFrame)->ArgName("all_animated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(GameplayFrame)
+    ->ArgNames({"all_animated", "dynamic_crowd"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 }  // namespace
 }  // namespace sky

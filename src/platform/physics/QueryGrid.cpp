@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/Prefetch.h"
@@ -130,6 +131,17 @@ void QueryGrid::GrowCells() {
   }
 }
 
+uint32_t QueryGrid::TakeFreeBlock(uint8_t capacityClass) {
+  const uint32_t begin = freeBlocks_[capacityClass];
+  if (begin != kNone) std::memcpy(&freeBlocks_[capacityClass], &pool_[begin], sizeof(uint32_t));
+  return begin;
+}
+
+void QueryGrid::FreeBlock(uint8_t capacityClass, uint32_t begin) {
+  std::memcpy(&pool_[begin], &freeBlocks_[capacityClass], sizeof(uint32_t));
+  freeBlocks_[capacityClass] = begin;
+}
+
 void QueryGrid::AddRef(uint64_t key, const Entry& entry) {
   const uint32_t c = AddCell(key);
   Cell& cell = cells_[c];
@@ -138,17 +150,13 @@ void QueryGrid::AddRef(uint64_t key, const Entry& entry) {
   if (cell.count == capacity) {
     // A block twice the size (from the free ones of that size, else at the pool's end).
     const uint8_t newClass = capacityClass == 0xFF ? 0 : static_cast<uint8_t>(capacityClass + 1);
-    if (freeBlocks_.size() <= newClass) freeBlocks_.resize(newClass + 1);
-    uint32_t begin;
-    if (!freeBlocks_[newClass].empty()) {
-      begin = freeBlocks_[newClass].back();
-      freeBlocks_[newClass].pop_back();
-    } else {
+    uint32_t begin = TakeFreeBlock(newClass);
+    if (begin == kNone) {
       begin = static_cast<uint32_t>(pool_.size());
       pool_.resize(pool_.size() + (size_t{1} << (newClass + kFirstBlockShift)));
     }
     std::copy(pool_.begin() + cell.begin, pool_.begin() + cell.begin + cell.count, pool_.begin() + begin);
-    if (capacityClass != 0xFF) freeBlocks_[capacityClass].push_back(cell.begin);
+    if (capacityClass != 0xFF) FreeBlock(capacityClass, cell.begin);
     cell.begin = begin;
     capacityClass = newClass;
   }

@@ -25,6 +25,7 @@
 //
 // An object whose box changes within the same cells has it rewritten in them; one that
 // changes cells leaves its old cells' blocks and joins the new ones.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -170,7 +171,17 @@ class QueryGrid {
   std::vector<uint8_t> cellCapacity_;  // by cell: its block holds 4 << this slots
   size_t usedCells_ = 0;
   std::vector<Entry> pool_;  // the cells' blocks of entries
-  std::vector<std::vector<uint32_t>> freeBlocks_;  // by capacity class, where free blocks begin
+  // By capacity class, the first of its free blocks; each free block holds where the next
+  // begins in its first entry's bytes, so freeing and reusing blocks never allocates.
+  static constexpr int kBlockClasses = 32;
+  std::array<uint32_t, kBlockClasses> freeBlocks_ = NoFreeBlocks();
+  static constexpr std::array<uint32_t, kBlockClasses> NoFreeBlocks() {
+    std::array<uint32_t, kBlockClasses> none{};
+    none.fill(kNone);
+    return none;
+  }
+  uint32_t TakeFreeBlock(uint8_t capacityClass);  // its begin, else kNone
+  void FreeBlock(uint8_t capacityClass, uint32_t begin);
   std::vector<uint32_t> listed_;  // the items tested by every query, without cells
   int levelItems_[kLevels] = {};  // how many items each level holds
   bool celled_[kLevels] = {};      // the level's items are in cells, else listed
