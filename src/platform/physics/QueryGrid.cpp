@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/core/Prefetch.h"
+
 namespace sky {
 namespace {
 
@@ -369,6 +371,23 @@ bool QueryGrid::RayTest(const btVector3& from, const btVector3& to, ObjectRay& c
   return WalkRay(from, to, callback, none, none, [&](btCollisionObject& o) { callback.processObject(o); });
 }
 
+// The ray's main axis (along which cells are walked in slabs) and how far along the ray
+// each metre along that axis is.
+struct QueryGrid::RayAxes {
+  RayAxes(const btVector3& from, const btVector3& to) {
+    const btVector3 delta = to - from;
+    length = delta.length();
+    const btVector3 dir = length > 0 ? delta / length : btVector3(1, 0, 0);
+    axis = dir.absolute().maxAxis();
+    up = dir[axis] >= 0;
+    toReach = dir[axis] != 0 ? 1 / double{dir[axis]} : 0;
+  }
+  btScalar length;
+  int axis;
+  bool up;
+  double toReach;
+};
+
 template <class Visit>
 bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& boxMin,
                         const btVector3& boxMax, Visit&& visit) {
@@ -381,6 +400,8 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
   if (!QueryRanges(lo, hi, ranges)) return false;
   CoveredCells covered;
   FindCovered(ranges, covered);
+  const RayAxes axes(from, to);
+  if (useColumns && IsColumn(ranges, axes.axis) && WalkColumn(from, callback, boxMin, boxMax, ranges, covered, axes, visit)) return true;
   const auto meets = [&](const Bounds& b) {
     return RayMeets(from, callback, boxMin, boxMax, btVector3(b.lo[0], b.lo[1], b.lo[2]), btVector3(b.hi[0], b.hi[1], b.hi[2]));
   };
@@ -394,23 +415,15 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
   // it or past it can be nearer, as an object's cells start at the slab its box's near
   // side is in. An object in several cells is called back from the first of them the ray
   // visits (its own cells are those its box covers: each entry's box tells them).
-  const btVector3 delta = to - from;
-  const btScalar length = delta.length();
-  const btVector3 dir = length > 0 ? delta / length : btVector3(1, 0, 0);
-  const int axis = dir.absolute().maxAxis(), a = (axis + 1) % 3, b = (axis + 2) % 3;
-  const bool up = dir[axis] >= 0;
-  const double toReach = dir[axis] != 0 ? 1 / double{dir[axis]} : 0;
+  const int axis = axes.axis, a = (axis + 1) % 3, b = (axis + 2) % 3;
+  const bool up = axes.up;
   for (int i = 0; i < activeCount_; ++i) {
     const int level = activeLevels_[i];
     const Range& r = ranges[level];
     const double side = CellSize(level);
     const int32_t first = up ? r.lo[axis] : r.hi[axis], last = up ? r.hi[axis] : r.lo[axis], step = up ? 1 : -1;
     for (int32_t k = first;; k += step) {
-      if (length > 0 && toReach != 0) {
-        // Where the ray's swept box first reaches this slab's near side.
-        const double nearSide = up ? (k - 0.5) * side - boxMax[axis] : (k + 0.5) * side - boxMin[axis];
-        if ((nearSide - from[axis]) * toReach > callback.m_lambda_max + side * 1e-6) break;
-      }
+      if (SlabBeyond(from, callback, boxMin, boxMax, axes, side, k)) break;
       int32_t cell[3];
       cell[axis] = k;
       for (cell[a] = r.lo[a]; cell[a] <= r.hi[a]; ++cell[a])
@@ -429,6 +442,97 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
         }
       if (k == last) break;
     }
+  }
+  return true;
+}
+
+bool QueryGrid::SlabBeyond(const btVector3& from, const btBroadphaseRayCallback& callback, const btVector3& boxMin,
+                           const btVector3& boxMax, const RayAxes& axes, double side, int32_t k) {
+  if (!(axes.length > 0 && axes.toReach != 0)) return false;
+  // Where the ray's swept box first reaches this slab's near side.
+  const int axis = axes.axis;
+  const double nearSide = axes.up ? (k - 0.5) * side - boxMax[axis] : (k + 0.5) * side - boxMin[axis];
+  return (nearSide - from[axis]) * axes.toReach > callback.m_lambda_max + side * 1e-6;
+}
+
+bool QueryGrid::IsColumn(const Range (&ranges)[kLevels], int axis) const {
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  for (int i = 0; i < activeCount_; ++i) {
+    const Range& r = ranges[activeLevels_[i]];
+    if (r.lo[a] != r.hi[a] || r.lo[b] != r.hi[b]) return false;
+  }
+  return true;
+}
+
+// A ray whose cells at every level are one column along its main axis (a short ray up or
+// down, as ground and foot checks are): the same objects in the same order as the slab
+// walk above, found in one pass over the cells, each one's object fetched ahead as it is
+// found, then called back with the same cut at each slab. Across the main axis every
+// entry of a column's cell is in that cell, so it is seen first from the slab its box
+// starts in (or the column's first). False, having called nothing, if the candidates
+// overflow what it holds.
+template <class Visit>
+bool QueryGrid::WalkColumn(const btVector3& from, btBroadphaseRayCallback& callback, const btVector3& boxMin, const btVector3& boxMax,
+                           const Range (&ranges)[kLevels], const CoveredCells& covered, const RayAxes& axes, Visit& visit) {
+  struct Candidate {
+    const Bounds* box;
+    btCollisionObject* object;
+    int32_t level;  // -1: listed
+    int32_t slab;
+  };
+  constexpr int kMaxCandidates = 64;
+  Candidate found[kMaxCandidates];
+  int n = 0;
+  const auto meets = [&](const Bounds& b) {
+    return RayMeets(from, callback, boxMin, boxMax, btVector3(b.lo[0], b.lo[1], b.lo[2]), btVector3(b.hi[0], b.hi[1], b.hi[2]));
+  };
+  const auto take = [&](const Bounds& box, btCollisionObject* object, int level, int32_t slab) {
+    if (n == kMaxCandidates) return false;
+    PrefetchObject(object);
+    found[n++] = {&box, object, level, slab};
+    return true;
+  };
+  for (size_t i = 0; i < listed_.size(); ++i) {
+    const Item& item = items_[listed_[i]];
+    if (meets(item.box) && !take(item.box, item.object, -1, 0)) return false;
+  }
+  const int axis = axes.axis;
+  const bool up = axes.up;
+  for (int i = 0; i < activeCount_; ++i) {
+    const int level = activeLevels_[i];
+    const Range& r = ranges[level];
+    const double scale = kSides.scale[level];
+    const int32_t first = up ? r.lo[axis] : r.hi[axis], last = up ? r.hi[axis] : r.lo[axis], step = up ? 1 : -1;
+    for (int32_t k = first;; k += step) {
+      const uint32_t c = static_cast<uint32_t>(covered.first[level] + (k - r.lo[axis]));
+      const Entry* block = covered.block[c];
+      for (uint32_t e = 0, count = covered.count[c]; e < count; ++e) {
+        const Entry& entry = block[e];
+        if (!meets(entry.box)) continue;
+        // The slab its box starts in, seen from the ray's side.
+        const int32_t own = Floor((up ? entry.box.lo[axis] : entry.box.hi[axis]) * scale + 0.5);
+        if (k == (up ? std::max(own, r.lo[axis]) : std::min(own, r.hi[axis])) && !take(entry.box, entry.object, level, k)) return false;
+      }
+      if (k == last) break;
+    }
+  }
+  // The same cut as the slab walk's, checked where a slab's first candidate is: the slabs
+  // between hold nothing and the nearest hit does not change across them. Each box is
+  // tested again as it is reached, against the ray shortened by the calls before it.
+  int cutLevel = -2;
+  int prevLevel = -2;
+  int32_t prevSlab = 0;
+  for (int j = 0; j < n; ++j) {
+    const Candidate& c = found[j];
+    if (c.level >= 0 && c.level == cutLevel) continue;
+    if (c.level >= 0 && (c.level != prevLevel || c.slab != prevSlab) &&
+        SlabBeyond(from, callback, boxMin, boxMax, axes, CellSize(c.level), c.slab)) {
+      cutLevel = c.level;
+      continue;
+    }
+    prevLevel = c.level;
+    prevSlab = c.slab;
+    if (meets(*c.box)) visit(*c.object);
   }
   return true;
 }

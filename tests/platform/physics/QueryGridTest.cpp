@@ -298,6 +298,118 @@ TEST_F(QueryGridTest, FewObjectsOfASizeAreListedThenCelledWhereTheyAre) {
   EXPECT_EQ(found(btVector3(110, 0, -100)), objects[0]->getBroadphaseHandle());
 }
 
+// ---- rays along one column of cells ----------------------------------------------
+
+// Records every call in order; stops at the nearest bounds it enters when asked to, as a
+// nearest-hit ray does.
+struct Calls : QueryGrid::ObjectRay {
+  btVector3 from;
+  bool stopAtNearest = false;
+  std::vector<const void*> order;
+  bool process(const btBroadphaseProxy* p) override {
+    Call(p, p->m_aabbMin, p->m_aabbMax);
+    return true;
+  }
+  void processObject(btCollisionObject& o) override {
+    const btBroadphaseProxy* p = o.getBroadphaseHandle();
+    Call(&o, p->m_aabbMin, p->m_aabbMax);
+  }
+  void Call(const void* what, const btVector3& lo, const btVector3& hi) {
+    order.push_back(what);
+    const btVector3 bounds[2] = {lo, hi};
+    btScalar enter = 1;
+    if (stopAtNearest && btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0, m_lambda_max) && enter < m_lambda_max)
+      m_lambda_max = std::max(enter, btScalar(0));
+  }
+};
+
+struct ColumnRay {
+  const char* name;
+  btVector3 from, to;
+  btVector3 sweep;  // half the box swept along the ray (zero: a plain ray)
+};
+
+// A short ray up or down walks its column of cells directly: whatever the callback and
+// wherever the ray starts, it is called back with the same objects in the same order as
+// the general walk, and a ray stopping at its nearest bounds stops at the same one.
+class ColumnRayTest : public QueryGridTest {
+ protected:
+  // Several sizes of box, each numerous enough to be in cells: a ground (listed), a row
+  // of small stacked blocks (the finest cells), posts, walkers' sizes and buildings.
+  void BuildStreet() {
+    Add(btVector3(500, 0.5f, 500), btVector3(0, -0.5f, 0), 0);
+    for (int i = 0; i < 40; ++i) Add(btVector3(0.05f, 0.05f, 0.05f), btVector3(0.1f * (i % 4), 0.1f + 0.1f * (i / 4), 0), 0);
+    for (int i = 0; i < 30; ++i) Add(btVector3(0.3f, 0.9f, 0.3f), btVector3(-6 + 1.3f * (i % 10), 0.9f, 2.0f * (i / 10) - 2), 0.2f * i);
+    for (int i = 0; i < 30; ++i) Add(btVector3(3.5f, 4 + (i % 5) * 3.0f, 3.5f), btVector3(-30 + 12.0f * (i % 6), 4 + (i % 5) * 3.0f, -30 + 12.0f * (i / 6)), 0);
+  }
+
+  // The calls of one ray with the column walk, then with the general walk.
+  static void Compare(QueryGrid& grid, const ColumnRay& ray) {
+    for (const bool nearest : {false, true})
+      for (const bool objects : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << (nearest ? "stopping at the nearest" : "all") << (objects ? ", objects" : ", proxies"));
+        std::vector<const void*> orders[2];
+        btScalar reached[2] = {};
+        for (const bool columns : {true, false}) {
+          Calls calls;
+          calls.from = ray.from;
+          calls.stopAtNearest = nearest;
+          Aim(calls, ray.from, ray.to);
+          grid.useColumns = columns;
+          const bool answered = objects ? grid.RayTest(ray.from, ray.to, calls) : grid.RayTest(ray.from, ray.to, calls, -ray.sweep, ray.sweep);
+          ASSERT_TRUE(answered);
+          orders[columns].swap(calls.order);
+          reached[columns] = calls.m_lambda_max;
+        }
+        grid.useColumns = true;
+        EXPECT_EQ(orders[1], orders[0]);
+        EXPECT_EQ(reached[1], reached[0]);
+      }
+  }
+};
+
+TEST_F(ColumnRayTest, ShortRaysUpAndDownMeetWhatTheGeneralWalkMeets) {
+  BuildStreet();
+  const btVector3 none(0, 0, 0);
+  const ColumnRay cases[] = {
+      {"a foot ray down onto the ground", {-3.4f, 0.55f, 1.7f}, {-3.4f, -0.45f, 1.7f}, none},
+      {"down from inside a walker", {-6.0f, 1.2f, -2.0f}, {-6.0f, 0.2f, -2.0f}, none},
+      {"down through the stacked blocks", {0.1f, 1.3f, 0.0f}, {0.1f, -0.2f, 0.0f}, none},
+      {"up through the stacked blocks", {0.2f, -0.3f, 0.01f}, {0.2f, 1.4f, 0.01f}, none},
+      {"down onto a building's roof", {-30, 9, -30}, {-30, 6, -30}, none},
+      {"down from inside a building", {-18, 6, -18}, {-18, -1, -18}, none},
+      {"nearly straight down", {-4.6f, 1.5f, -1.9f}, {-4.59f, 0.2f, -1.92f}, none},
+      {"nearly straight up", {0.31f, 0.02f, 0.0f}, {0.3f, 1.1f, 0.005f}, none},
+      {"starting on a cell border", {1.0f, 1.0f, 0.125f}, {1.0f, -0.5f, 0.125f}, none},
+      {"starting on the finest cells' borders", {0.125f, 0.375f, -0.125f}, {0.125f, -0.125f, -0.125f}, none},
+      {"ending on a cell border", {-3.0f, 3.0f, 1.0f}, {-3.0f, 1.0f, 1.0f}, none},
+      {"missing everything", {200, 60, 200}, {200, 59, 200}, none},
+      {"a tenth of a millimetre", {0.1f, 0.3f, 0.0f}, {0.1f, 0.2999f, 0.0f}, none},
+      {"a swept box down", {-4.7f, 2.0f, 0.0f}, {-4.7f, 0.5f, 0.0f}, {0.01f, 0.01f, 0.01f}},
+      // Not one column: these take the general walk whichever way.
+      {"slanting across the finest cells", {0.2f, 0.8f, 0.1f}, {0.25f, -0.2f, 0.4f}, none},
+      {"along the blocks, across the cells beside", {-0.2f, 0.3f, -0.1f}, {0.5f, 0.3f, 0.2f}, none},
+      {"a swept box wider than a cell", {0.1f, 1.2f, 0.0f}, {0.1f, 0.0f, 0.0f}, {0.2f, 0.01f, 0.2f}},
+  };
+  for (const ColumnRay& c : cases) {
+    SCOPED_TRACE(c.name);
+    Compare(broadphase.grid(), c);
+  }
+}
+
+TEST_F(ColumnRayTest, ShortRaysUpAndDownAmongObjectsOfEverySize) {
+  std::mt19937 rng(23);
+  Populate(rng, 3000);
+  for (int q = 0; q < 400; ++q) {
+    SCOPED_TRACE(q);
+    const btVector3 from(Spread(rng, 650), Spread(rng, 70), Spread(rng, 650));
+    btVector3 dir(0, q % 2 ? -1 : 1, 0);
+    if (q % 3 == 0) dir += btVector3(Spread(rng, 0.05f), 0, Spread(rng, 0.05f));  // nearly straight
+    const btVector3 to = from + dir.normalized() * (0.05f + std::uniform_real_distribution<float>(0, 3)(rng));
+    Compare(broadphase.grid(), {"random", from, to, btVector3(0, 0, 0)});
+  }
+}
+
 TEST_F(QueryGridTest, LongRaysAndLargeBoxesAreLeftToTheTrees) {
   std::mt19937 rng(3);
   Populate(rng, 500);

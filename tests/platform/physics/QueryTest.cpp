@@ -405,6 +405,68 @@ TEST(QueryTest, TheGridAnswersAsTheTreesDo) {
   }
 }
 
+// Foot and ground rays, straight or nearly straight down, in a street of buildings,
+// standing capsules and mesh rocks (a dozen of each, so that each size is in the grid's
+// cells): each finds what is under it, as the trees find it.
+TEST(QueryTest, ShortRaysDownFindWhatIsUnderThem) {
+  PhysicsFixture f;
+  f.Box("Ground", {0, -0.5f, 0}, {400, 1, 400});
+  for (int i = 0; i < 12; ++i) f.Box("Building", {-40 + 12.0f * (i % 4), 5, -20 + 12.0f * (i / 4)}, {7, 10, 7});
+  for (int i = 0; i < 12; ++i) {
+    SceneObject* walker = f.world.Create("Walker");
+    walker->transform().SetPosition({-5 + 1.5f * (i % 6), 0, 5 + 2.0f * (i / 6)});
+    auto* capsule = walker->AddComponent<CapsuleCollider>();
+    capsule->center = {0, 0.9f, 0};
+    capsule->height = 1.8f;
+    capsule->radius = 0.3f;
+  }
+  for (int i = 0; i < 12; ++i) {
+    SceneObject* rock = f.world.Create("Rock");
+    rock->transform().SetPosition({20 + 4.0f * (i % 4), 0.5f, 20 + 4.0f * (i / 4)});
+    rock->transform().SetLocalScale({2, 1, 2});
+    rock->AddComponent<MeshCollider>()->SetPrimitive(MeshPrimitive::Cube);
+  }
+  f.Step(2);
+  struct Case {
+    const char* name;
+    Vector3 from, direction;
+    float length;
+    const char* hits;  // the object's name, or none
+    float distance;
+  };
+  const Case cases[] = {
+      {"a foot beside a walker", {-2.1f, 0.5f, 9}, {0, -1, 0}, 1, "Ground", 0.5f},
+      {"a foot inside its own walker", {-4.9f, 0.55f, 5}, {0, -1, 0}, 1, "Ground", 0.55f},
+      {"onto a building's roof", {-40, 10.5f, -20}, {0, -1, 0}, 1, "Building", 0.5f},
+      {"from inside a building", {-40, 5, -20}, {0, -1, 0}, 6, "Ground", 5},
+      {"onto a rock", {20.2f, 1.5f, 20.1f}, {0, -1, 0}, 1, "Rock", 0.5f},
+      {"nearly straight down onto a rock", {24.1f, 1.6f, 24}, {0.02f, -1, 0.01f}, 1, "Rock", 0.6f},
+      {"from a cell border", {1, 1, 0.125f}, {0, -1, 0}, 2, "Ground", 1},
+      {"from the finest cells' borders", {0.125f, 0.375f, -0.125f}, {0, -1, 0}, 1, "Ground", 0.375f},
+      {"short of the ground", {0, 3, 0}, {0, -1, 0}, 1, nullptr, 0},
+      {"up from the ground into the sky", {0, 0.1f, 0}, {0, 1, 0}, 1, nullptr, 0},
+  };
+  PhysicsWorld& world = f.physics();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit grid, trees;
+    world.UseQueryGrid(true);
+    const bool gridFound = world.Raycast(c.from, c.direction, grid, c.length);
+    world.UseQueryGrid(false);
+    const bool treesFound = world.Raycast(c.from, c.direction, trees, c.length);
+    world.UseQueryGrid(true);
+    ASSERT_EQ(gridFound, c.hits != nullptr);
+    ASSERT_EQ(treesFound, gridFound);
+    if (!gridFound) continue;
+    EXPECT_EQ(grid.collider->gameObject().name(), c.hits);
+    EXPECT_NEAR(grid.distance, c.distance, 2e-3f);
+    EXPECT_EQ(grid.collider, trees.collider);
+    EXPECT_EQ(grid.triangleIndex, trees.triangleIndex);
+    EXPECT_EQ(grid.distance, trees.distance);
+    EXPECT_EQ(grid.normal, trees.normal);
+  }
+}
+
 // Statics, bodies and the triggers riding them leave the world in any order: the queries
 // find exactly the colliders left, and the bodies left keep falling.
 class RemovalOrderTest : public ::testing::TestWithParam<unsigned> {};
