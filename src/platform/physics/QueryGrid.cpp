@@ -327,6 +327,11 @@ namespace {
   btScalar enter = 1;
   return btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, box, enter, 0, callback.m_lambda_max);
 }
+// The same for a box kept as floats (an item's or a cell entry's).
+[[gnu::always_inline]] inline bool RayMeets(const btVector3& from, const btBroadphaseRayCallback& callback, const btVector3& boxMin, const btVector3& boxMax,
+              const float (&lo)[3], const float (&hi)[3]) {
+  return RayMeets(from, callback, boxMin, boxMax, btVector3(lo[0], lo[1], lo[2]), btVector3(hi[0], hi[1], hi[2]));
+}
 }  // namespace
 
 void QueryGrid::FindCovered(const Range (&ranges)[kLevels], CoveredCells& out) const {
@@ -403,7 +408,7 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
   const RayAxes axes(from, to);
   if (useColumns && IsColumn(ranges, axes.axis) && WalkColumn(from, callback, boxMin, boxMax, ranges, covered, axes, visit)) return true;
   const auto meets = [&](const Bounds& b) {
-    return RayMeets(from, callback, boxMin, boxMax, btVector3(b.lo[0], b.lo[1], b.lo[2]), btVector3(b.hi[0], b.hi[1], b.hi[2]));
+    return RayMeets(from, callback, boxMin, boxMax, b.lo, b.hi);
   };
   for (size_t i = 0; i < listed_.size(); ++i) {
     const Item& item = items_[listed_[i]];
@@ -484,7 +489,7 @@ bool QueryGrid::WalkColumn(const btVector3& from, btBroadphaseRayCallback& callb
   Candidate found[kMaxCandidates];
   int n = 0;
   const auto meets = [&](const Bounds& b) {
-    return RayMeets(from, callback, boxMin, boxMax, btVector3(b.lo[0], b.lo[1], b.lo[2]), btVector3(b.hi[0], b.hi[1], b.hi[2]));
+    return RayMeets(from, callback, boxMin, boxMax, b.lo, b.hi);
   };
   const auto take = [&](const Bounds& box, btCollisionObject* object, int level, int32_t slab) {
     if (n == kMaxCandidates) return false;

@@ -22,16 +22,23 @@ constexpr float kStep = 0.02f;  // s
 btVector3 PostAt(int i) { return {static_cast<float>(i % 8) * 2.5f - 9, 0.5f, static_cast<float>(i / 8) * 2.5f - 6}; }
 btVector3 BodyAt(int i) { return {static_cast<float>(i % 6) * 1.3f - 3.5f, 2 + static_cast<float>(i / 6) * 1.2f, 0.4f * static_cast<float>(i % 3)}; }
 
-// A ground, posts and a pile of spheres and boxes falling onto them, in either kind of
-// world: with `fixed`, the ground and the posts are the world's fixed objects; otherwise
-// they are Bullet's own static members.
+// What every world below is built on: Bullet's collision set-up, broadphase and solver,
+// and the world itself (Bullet's own or ours).
 template <class World>
-struct Level {
+struct WorldParts {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   World world{&dispatcher, &broadphase, &solver, &configuration};
+};
+
+// A ground, posts and a pile of spheres and boxes falling onto them, in either kind of
+// world: with `fixed`, the ground and the posts are the world's fixed objects; otherwise
+// they are Bullet's own static members.
+template <class World>
+struct Level : WorldParts<World> {
+  using WorldParts<World>::world;
   btBoxShape groundShape{btVector3(20, 0.5f, 20)};
   btBoxShape postShape{btVector3(0.5f, 0.5f, 0.5f)};
   btSphereShape ball{0.5f};
@@ -146,12 +153,8 @@ TEST(DynamicsWorldTest, FixedObjectsAnswerRaysAndAreDrawnLikeMembers) {
 // it end a few centimetres from where Bullet's member wall leaves them, a difference of
 // the fixed objects that this test leaves alone.)
 template <class World>
-struct Range {
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  World world{&dispatcher, &broadphase, &solver, &configuration};
+struct Range : WorldParts<World> {
+  using WorldParts<World>::world;
   btBoxShape wallShape{btVector3(0.02f, 3, 3)};
   btSphereShape pellet{0.05f};
   btCollisionObject wall;
@@ -207,13 +210,8 @@ TEST(DynamicsWorldTest, ContinuousDetectionStopsFastBodiesExactlyAsBulletsOwnWor
 // settle to the same rest and fall asleep alike; a kinematic paddle swept through them
 // afterwards wakes what it touches in both. An island's manifolds come in another order,
 // so poses agree within a tolerance, not to the bit.
-struct Columns {
+struct Columns : WorldParts<DynamicsWorld> {
   static constexpr int kColumns = 9, kHigh = 3;
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   btBoxShape groundShape{btVector3(20, 0.5f, 20)};
   btBoxShape crate{btVector3(0.4f, 0.4f, 0.4f)};
   btBoxShape paddleShape{btVector3(0.2f, 1.5f, 6)};
