@@ -7,6 +7,8 @@
 // The second variant gives each walker a skeleton of 22 bones with a mesh piece on each,
 // whose world poses are read after every step (as drawing reads them), and walks 32 MB
 // between steps (as the rest of a frame does to the caches): what a step pays in the game.
+// CityKinematicCrowdStep moves the walkers as the game's characters are moved: kinematic
+// bodies placed by their transforms, each carrying a large sensor volume.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -118,5 +120,55 @@ void CityCrowdStep(benchmark::State& state) {
   state.counters["solver_groups"] = static_cast<double>(world.solverGroupCount());
 }
 BENCHMARK(CityCrowdStep)->ArgName("in_game")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The crowd as the game's characters move it: kinematic bodies (a capsule raised onto its
+// feet) moved and turned by their transforms before every step, each carrying a sensor
+// volume on a child, raised to its chest and reaching past the street's sides: the volumes
+// overlap the ground and the buildings beside them all the time.
+constexpr float kSensorRadius = 2.5f;  // m
+constexpr float kSensorHeight = 1;     // m above the feet
+
+struct KinematicWalker {
+  sky::Transform* transform;
+  float phase;
+};
+
+void CityKinematicCrowdStep(benchmark::State& state) {
+  sky::Layers::ResetToDefaults();
+  sky::Engine engine;
+  sky::Scene& scene = engine.scene();
+  street::BuildBlock(scene);
+  std::vector<KinematicWalker> crowd;
+  for (int i = 0; i < kCrowd; ++i) {
+    sky::Rigidbody* body = street::AddWalker(scene, street::WalkerSpot(i, 0), false);
+    body->isKinematic = true;
+    sky::SceneObject* sensor = scene.CreateObject("Sensor", &body->gameObject());
+    auto* volume = sensor->AddComponent<sky::SphereCollider>();
+    volume->isTrigger = true;
+    volume->radius = kSensorRadius;
+    volume->center = {0, kSensorHeight, 0};
+    crowd.push_back({&body->transform(), static_cast<float>(i)});
+  }
+  const auto walk = [&] {
+    for (KinematicWalker& w : crowd) {
+      w.phase += kDt * kTurnRate;
+      const Vector3 heading(std::sin(w.phase), 0, std::cos(w.phase));
+      w.transform->SetPositionAndRotation(w.transform->position() + heading * (kWalkSpeed * kDt), sky::Quaternion::LookRotation(heading));
+    }
+  };
+  sky::PhysicsWorld& world = scene.System<sky::PhysicsWorld>();
+  for (int i = 0; i < kSettleSteps; ++i) {
+    walk();
+    world.PhysicsStep(kDt);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    walk();
+    state.ResumeTiming();
+    world.PhysicsStep(kDt);
+  }
+  state.counters["contact_pairs"] = static_cast<double>(world.contactPairCount());
+}
+BENCHMARK(CityKinematicCrowdStep)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace

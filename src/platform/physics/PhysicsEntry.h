@@ -71,6 +71,8 @@ struct PhysicsEntry {
   // and with every rotation frozen: its Bullet body is that shape alone, placed at the
   // object's pose moved by `shift` (world scale, the object's axes), rather than a compound
   // of one part. Frozen, it cannot turn about either point, so it moves as the compound did.
+  // A Static or Trigger entry whose collider has a centre is shifted the same way (nothing
+  // but its object moves it).
   bool shifted = false;
   Vector3 shift;
   bool inWorld = false;

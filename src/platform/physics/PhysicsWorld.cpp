@@ -37,7 +37,7 @@ uint8_t FreezeBits(const Rigidbody& b) {
 
 btTransform WorldPose(const SceneObject& o) { return ToBt(o.transform().position(), o.transform().rotation()); }
 
-// Where the entry's Bullet object is: its object's pose, moved to the shape of a shifted body.
+// Where the entry's Bullet object is: its object's pose, moved to the shape of a shifted entry.
 btTransform BulletPose(const PhysicsEntry& e) {
   btTransform pose = WorldPose(*e.object);
   if (e.shifted) pose.setOrigin(pose * ToBt(e.shift));
@@ -245,7 +245,8 @@ void PhysicsWorld::QueueFieldCheck(Collider& c) { fieldChecks_.Add(&c); }
 void PhysicsWorld::SetShiftBodies(bool shift) {
   if (shift == shiftBodies_) return;
   shiftBodies_ = shift;
-  for (size_t i = 0; i < bodies_.size(); ++i) MarkShapeDirty(*bodies_[i]);
+  for (const auto& e : entries_)
+    if (e->isBody() || (!e->colliders.empty() && !IsZero(e->colliders.front()->center))) MarkShapeDirty(*e);
 }
 
 void PhysicsWorld::AddJoint(Joint& joint) {
@@ -539,6 +540,15 @@ void PhysicsWorld::BuildShape(PhysicsEntry& e) {
     const Vector3 offset = Vector3::Scale(c.center, c.transform().lossyScale());
     if (IsZero(offset)) {
       e.shape = std::move(part);
+    } else if (shiftBodies_) {
+      // Set off its object's origin: the shape alone at the object's pose moved by the offset,
+      // where it would otherwise be a compound of one part. The part's pose is the same either
+      // way (the object's rotation, the offset turned by it), but a compound's every pair test
+      // goes through the compound's own test and its part's bounds first: a sensor volume
+      // raised onto its character pairs with the ground and the buildings beside it every step.
+      e.shape = std::move(part);
+      e.shifted = true;
+      e.shift = offset;
     } else {
       ShapePtr compound = MakeShape<btCompoundShape>(nullptr, false, 1);
       static_cast<btCompoundShape&>(*compound).addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)), part.get());

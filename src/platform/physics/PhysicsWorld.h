@@ -79,7 +79,9 @@ class PhysicsWorld : public SceneSystem {
   // A body whose one collider sits on its own object off its origin (a character's capsule
   // raised onto its feet), with every rotation frozen, is simulated as that shape alone,
   // shifted by the collider's centre, where it would otherwise be a compound of one part:
-  // it moves the same, for less. On by default; off, every such body is a compound.
+  // it moves the same, for less. So is a static collider or a trigger volume set off its
+  // object's origin (a character's sensor raised to its chest), whatever its rotation. On
+  // by default; off, every such body and collider is a compound.
   void SetShiftBodies(bool shift);
   bool shiftBodies() const { return shiftBodies_; }
 
