@@ -26,6 +26,17 @@ size_t AnimationSystem::animatorCount() const {
   return static_cast<size_t>(std::count_if(animators_.begin(), animators_.end(), [](const auto& h) { return bool(h); }));
 }
 
+// Animators and their bones lie scattered in the heap: an animator is asked for two
+// places ahead, and its layers and bones one place ahead (its fields have arrived by then),
+// so that they arrive while the animators before it run instead of one miss after another
+// once it runs. Only while the resolved list is current (removals clear its entries).
+void AnimationSystem::PrefetchAhead(size_t i) const {
+  if (resolvedVersion_ != Scene::structureVersion()) return;
+  const size_t count = resolved_.size();
+  if (i + 2 < count && resolved_[i + 2]) resolved_[i + 2]->PrefetchState();
+  if (i + 1 < count && resolved_[i + 1]) resolved_[i + 1]->PrefetchPose();
+}
+
 void AnimationSystem::Animate(float frameSeconds) {
   if (resolvedVersion_ != Scene::structureVersion() || resolved_.size() != animators_.size()) {
     resolved_.resize(animators_.size());
@@ -34,6 +45,7 @@ void AnimationSystem::Animate(float frameSeconds) {
   }
   posedLastFrame_ = 0;
   for (size_t i = 0; i < animators_.size(); ++i) {
+    PrefetchAhead(i);
     // An animator's callbacks may add animators or change the scene: then ask the handle.
     const bool current = i < resolved_.size() && resolvedVersion_ == Scene::structureVersion();
     Animator* a = current ? resolved_[i] : animators_[i].get();

@@ -25,6 +25,8 @@ class AnimationSystem : public SceneSystem {
   int posedLastFrame() const { return posedLastFrame_; }
 
  private:
+  void PrefetchAhead(size_t index) const;
+
   std::vector<Handle<Animator>> animators_;
   // The handles resolved, valid while the scene's structure (which every destruction
   // changes) stays at resolvedVersion_; removal clears an entry in both lists.

@@ -7,6 +7,7 @@
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/TwoBoneIK.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 #include "platform/scene/Scene.h"
 
 namespace sky {
@@ -240,10 +241,6 @@ void Animator::Animate(float seconds) {
   if (!EnsureController()) return;
   FollowVisibilitySources();
   if (cullingMode == AnimatorCullingMode::CullCompletely && !visible_) return;
-  // The bones lie scattered in the heap: asked for now, they arrive while the layers run.
-  if (visible_ || cullingMode == AnimatorCullingMode::AlwaysAnimate)
-    for (const Transform* bone : BoneTransforms())
-      if (bone) bone->Prefetch();
   const float dt = seconds * speed;
   for (AnimatorLayer& layer : layers_) layer.Update(dt, params_);
   DeliverCallbacks();
@@ -255,6 +252,16 @@ void Animator::Animate(float seconds) {
   for (int i = 0; i < layerCount(); ++i)
     if (layers_[i].def().ikPass) RunIKPass(i);
   posed_ = true;
+}
+
+void Animator::PrefetchState() const { PrefetchObject(this); }
+
+// The bones as last resolved: a list that went stale since only asks for lines in vain.
+void Animator::PrefetchPose() const {
+  PrefetchBytes(layers_.data(), layers_.size() * sizeof(AnimatorLayer));
+  if (!visible_ && cullingMode != AnimatorCullingMode::AlwaysAnimate) return;
+  for (const Transform* bone : boneTransforms_)
+    if (bone) bone->Prefetch();
 }
 
 // ---- visibility ------------------------------------------------------------------

@@ -137,6 +137,12 @@ class Animator : public Component {
 
   // One frame of animation; AnimationSystem calls it.
   void Animate(float seconds);
+  // For a caller about to animate many animators that lie scattered in the heap: asks the
+  // memory for this animator's own fields (PrefetchState), then, once they have arrived,
+  // for its layers and the bones it is about to pose (PrefetchPose; not the bones of one
+  // that was culled in the last frame). Hints only: nothing is changed.
+  void PrefetchState() const;
+  void PrefetchPose() const;
   bool posed() const { return posed_; }  // the last Animate wrote the pose and ran the IK pass
 
   void OnActivate() override;
