@@ -406,7 +406,7 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
   CoveredCells covered;
   FindCovered(ranges, covered);
   const RayAxes axes(from, to);
-  if (useShortWalk && IsShort(ranges, axes.axis) && WalkShort(from, callback, boxMin, boxMax, ranges, covered, axes, visit)) return true;
+  if (useColumns && IsColumn(ranges, axes.axis) && WalkColumn(from, callback, boxMin, boxMax, ranges, covered, axes, visit)) return true;
   const auto meets = [&](const Bounds& b) {
     return RayMeets(from, callback, boxMin, boxMax, b.lo, b.hi);
   };
@@ -460,23 +460,25 @@ bool QueryGrid::SlabBeyond(const btVector3& from, const btBroadphaseRayCallback&
   return (nearSide - from[axis]) * axes.toReach > callback.m_lambda_max + side * 1e-6;
 }
 
-bool QueryGrid::IsShort(const Range (&ranges)[kLevels], int axis) const {
+bool QueryGrid::IsColumn(const Range (&ranges)[kLevels], int axis) const {
   const int a = (axis + 1) % 3, b = (axis + 2) % 3;
   for (int i = 0; i < activeCount_; ++i) {
     const Range& r = ranges[activeLevels_[i]];
-    if (r.hi[a] - r.lo[a] >= kShortAcross || r.hi[b] - r.lo[b] >= kShortAcross) return false;
+    if (r.lo[a] != r.hi[a] || r.lo[b] != r.hi[b]) return false;
   }
   return true;
 }
 
-// A ray whose cells at every level are at most kShortAcross across its main axis (a short
-// ray: a foot or ground check up or down, a probe line ahead): the same objects in the
-// same order as the slab walk above, found in one pass over the cells in the slab walk's
-// order, each one's object fetched ahead as it is found, then called back with the same
-// cut at each slab. False, having called nothing, if the candidates overflow what it holds.
+// A ray whose cells at every level are one column along its main axis (a short ray up or
+// down, as ground and foot checks are): the same objects in the same order as the slab
+// walk above, found in one pass over the cells, each one's object fetched ahead as it is
+// found, then called back with the same cut at each slab. Across the main axis every
+// entry of a column's cell is in that cell, so it is seen first from the slab its box
+// starts in (or the column's first). False, having called nothing, if the candidates
+// overflow what it holds.
 template <class Visit>
-bool QueryGrid::WalkShort(const btVector3& from, btBroadphaseRayCallback& callback, const btVector3& boxMin, const btVector3& boxMax,
-                          const Range (&ranges)[kLevels], const CoveredCells& covered, const RayAxes& axes, Visit& visit) {
+bool QueryGrid::WalkColumn(const btVector3& from, btBroadphaseRayCallback& callback, const btVector3& boxMin, const btVector3& boxMax,
+                           const Range (&ranges)[kLevels], const CoveredCells& covered, const RayAxes& axes, Visit& visit) {
   struct Candidate {
     const Bounds* box;
     btCollisionObject* object;
@@ -499,7 +501,7 @@ bool QueryGrid::WalkShort(const btVector3& from, btBroadphaseRayCallback& callba
     const Item& item = items_[listed_[i]];
     if (meets(item.box) && !take(item.box, item.object, -1, 0)) return false;
   }
-  const int axis = axes.axis, a = (axis + 1) % 3, b = (axis + 2) % 3;
+  const int axis = axes.axis;
   const bool up = axes.up;
   for (int i = 0; i < activeCount_; ++i) {
     const int level = activeLevels_[i];
@@ -507,25 +509,15 @@ bool QueryGrid::WalkShort(const btVector3& from, btBroadphaseRayCallback& callba
     const double scale = kSides.scale[level];
     const int32_t first = up ? r.lo[axis] : r.hi[axis], last = up ? r.hi[axis] : r.lo[axis], step = up ? 1 : -1;
     for (int32_t k = first;; k += step) {
-      int32_t cell[3];
-      cell[axis] = k;
-      for (cell[a] = r.lo[a]; cell[a] <= r.hi[a]; ++cell[a])
-        for (cell[b] = r.lo[b]; cell[b] <= r.hi[b]; ++cell[b]) {
-          const uint32_t c = covered.At(r, level, cell[0], cell[1], cell[2]);
-          const Entry* block = covered.block[c];
-          for (uint32_t e = 0, count = covered.count[c]; e < count; ++e) {
-            const Entry& entry = block[e];
-            if (!meets(entry.box)) continue;
-            // Called back from the first of its cells the slab walk visits: the slab its box
-            // starts in seen from the ray's side, and its first cell across (where the ray's
-            // cells are one across, the entry is in that one).
-            const int32_t own = Floor((up ? entry.box.lo[axis] : entry.box.hi[axis]) * scale + 0.5);
-            if (k != (up ? std::max(own, r.lo[axis]) : std::min(own, r.hi[axis]))) continue;
-            if (r.lo[a] != r.hi[a] && cell[a] != std::max(Floor(entry.box.lo[a] * scale + 0.5), r.lo[a])) continue;
-            if (r.lo[b] != r.hi[b] && cell[b] != std::max(Floor(entry.box.lo[b] * scale + 0.5), r.lo[b])) continue;
-            if (!take(entry.box, entry.object, level, k)) return false;
-          }
-        }
+      const uint32_t c = static_cast<uint32_t>(covered.first[level] + (k - r.lo[axis]));
+      const Entry* block = covered.block[c];
+      for (uint32_t e = 0, count = covered.count[c]; e < count; ++e) {
+        const Entry& entry = block[e];
+        if (!meets(entry.box)) continue;
+        // The slab its box starts in, seen from the ray's side.
+        const int32_t own = Floor((up ? entry.box.lo[axis] : entry.box.hi[axis]) * scale + 0.5);
+        if (k == (up ? std::max(own, r.lo[axis]) : std::min(own, r.hi[axis])) && !take(entry.box, entry.object, level, k)) return false;
+      }
       if (k == last) break;
     }
   }

@@ -76,11 +76,9 @@ class QueryGrid {
 
   size_t size() const { return items_.size(); }
 
-  // Rays whose cells are at most kShortAcross across their main axis at every level (short
-  // rays: foot and ground checks, probe lines) take a direct walk; off, every ray takes the
-  // general one (which finds the same objects in the same order).
-  bool useShortWalk = true;
-  static constexpr int kShortAcross = 2;  // cells
+  // Rays that are one column of cells (short rays up or down) take a direct walk; off,
+  // every ray takes the general one (which finds the same objects in the same order).
+  bool useColumns = true;
 
  private:
   static constexpr uint32_t kNone = ~uint32_t{0};
@@ -162,11 +160,11 @@ class QueryGrid {
   // Whether slab k (of cells `side` across) starts beyond the callback's nearest hit.
   static bool SlabBeyond(const btVector3& from, const btBroadphaseRayCallback& callback, const btVector3& boxMin,
                          const btVector3& boxMax, const RayAxes& axes, double side, int32_t k);
-  // Whether the ray's cells are at most kShortAcross across its main axis at every celled level.
-  bool IsShort(const Range (&ranges)[kLevels], int axis) const;
+  // Whether the ray's cells are one cell across its main axis at every celled level.
+  bool IsColumn(const Range (&ranges)[kLevels], int axis) const;
   template <class Visit>
-  bool WalkShort(const btVector3& from, btBroadphaseRayCallback& callback, const btVector3& boxMin, const btVector3& boxMax,
-                 const Range (&ranges)[kLevels], const CoveredCells& covered, const RayAxes& axes, Visit& visit);
+  bool WalkColumn(const btVector3& from, btBroadphaseRayCallback& callback, const btVector3& boxMin, const btVector3& boxMax,
+                  const Range (&ranges)[kLevels], const CoveredCells& covered, const RayAxes& axes, Visit& visit);
 
   std::vector<Item> items_;
   std::vector<Cell> cells_;     // open addressing; a power of two of them

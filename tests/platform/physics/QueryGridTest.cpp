@@ -298,7 +298,7 @@ TEST_F(QueryGridTest, FewObjectsOfASizeAreListedThenCelledWhereTheyAre) {
   EXPECT_EQ(found(btVector3(110, 0, -100)), objects[0]->getBroadphaseHandle());
 }
 
-// ---- short rays, walked directly -------------------------------------------------
+// ---- rays along one column of cells ----------------------------------------------
 
 // Records every call in order; stops at the nearest bounds it enters when asked to, as a
 // nearest-hit ray does.
@@ -323,17 +323,16 @@ struct Calls : QueryGrid::ObjectRay {
   }
 };
 
-struct ShortRay {
+struct ColumnRay {
   const char* name;
   btVector3 from, to;
   btVector3 sweep;  // half the box swept along the ray (zero: a plain ray)
 };
 
-// A short ray (up or down, or across: at most two cells wide at every level) walks its
-// cells directly: whatever the callback and wherever the ray starts, it is called back
-// with the same objects in the same order as the general walk, and a ray stopping at its
-// nearest bounds stops at the same one.
-class ShortRayTest : public QueryGridTest {
+// A short ray up or down walks its column of cells directly: whatever the callback and
+// wherever the ray starts, it is called back with the same objects in the same order as
+// the general walk, and a ray stopping at its nearest bounds stops at the same one.
+class ColumnRayTest : public QueryGridTest {
  protected:
   // Several sizes of box, each numerous enough to be in cells: a ground (listed), a row
   // of small stacked blocks (the finest cells), posts, walkers' sizes and buildings.
@@ -344,38 +343,35 @@ class ShortRayTest : public QueryGridTest {
     for (int i = 0; i < 30; ++i) Add(btVector3(3.5f, 4 + (i % 5) * 3.0f, 3.5f), btVector3(-30 + 12.0f * (i % 6), 4 + (i % 5) * 3.0f, -30 + 12.0f * (i / 6)), 0);
   }
 
-  // The calls of one ray with the short walk, then with the general walk; false if the
-  // grid declined it (too many cells), which only `mayDecline` allows.
-  static bool Compare(QueryGrid& grid, const ShortRay& ray, bool mayDecline = false) {
+  // The calls of one ray with the column walk, then with the general walk.
+  static void Compare(QueryGrid& grid, const ColumnRay& ray) {
     for (const bool nearest : {false, true})
       for (const bool objects : {false, true}) {
         SCOPED_TRACE(::testing::Message() << (nearest ? "stopping at the nearest" : "all") << (objects ? ", objects" : ", proxies"));
         std::vector<const void*> orders[2];
         btScalar reached[2] = {};
-        for (const bool direct : {true, false}) {
+        for (const bool columns : {true, false}) {
           Calls calls;
           calls.from = ray.from;
           calls.stopAtNearest = nearest;
           Aim(calls, ray.from, ray.to);
-          grid.useShortWalk = direct;
+          grid.useColumns = columns;
           const bool answered = objects ? grid.RayTest(ray.from, ray.to, calls) : grid.RayTest(ray.from, ray.to, calls, -ray.sweep, ray.sweep);
-          if (!answered && mayDecline) return false;
-          EXPECT_TRUE(answered);
-          orders[direct].swap(calls.order);
-          reached[direct] = calls.m_lambda_max;
+          ASSERT_TRUE(answered);
+          orders[columns].swap(calls.order);
+          reached[columns] = calls.m_lambda_max;
         }
-        grid.useShortWalk = true;
+        grid.useColumns = true;
         EXPECT_EQ(orders[1], orders[0]);
         EXPECT_EQ(reached[1], reached[0]);
       }
-    return true;
   }
 };
 
-TEST_F(ShortRayTest, ShortRaysUpAndDownMeetWhatTheGeneralWalkMeets) {
+TEST_F(ColumnRayTest, ShortRaysUpAndDownMeetWhatTheGeneralWalkMeets) {
   BuildStreet();
   const btVector3 none(0, 0, 0);
-  const ShortRay cases[] = {
+  const ColumnRay cases[] = {
       {"a foot ray down onto the ground", {-3.4f, 0.55f, 1.7f}, {-3.4f, -0.45f, 1.7f}, none},
       {"down from inside a walker", {-6.0f, 1.2f, -2.0f}, {-6.0f, 0.2f, -2.0f}, none},
       {"down through the stacked blocks", {0.1f, 1.3f, 0.0f}, {0.1f, -0.2f, 0.0f}, none},
@@ -390,18 +386,18 @@ TEST_F(ShortRayTest, ShortRaysUpAndDownMeetWhatTheGeneralWalkMeets) {
       {"missing everything", {200, 60, 200}, {200, 59, 200}, none},
       {"a tenth of a millimetre", {0.1f, 0.3f, 0.0f}, {0.1f, 0.2999f, 0.0f}, none},
       {"a swept box down", {-4.7f, 2.0f, 0.0f}, {-4.7f, 0.5f, 0.0f}, {0.01f, 0.01f, 0.01f}},
-      // Wider than a short ray at the finest level: these take the general walk whichever way.
+      // Not one column: these take the general walk whichever way.
       {"slanting across the finest cells", {0.2f, 0.8f, 0.1f}, {0.25f, -0.2f, 0.4f}, none},
       {"along the blocks, across the cells beside", {-0.2f, 0.3f, -0.1f}, {0.5f, 0.3f, 0.2f}, none},
       {"a swept box wider than a cell", {0.1f, 1.2f, 0.0f}, {0.1f, 0.0f, 0.0f}, {0.2f, 0.01f, 0.2f}},
   };
-  for (const ShortRay& c : cases) {
+  for (const ColumnRay& c : cases) {
     SCOPED_TRACE(c.name);
     Compare(broadphase.grid(), c);
   }
 }
 
-TEST_F(ShortRayTest, ShortRaysUpAndDownAmongObjectsOfEverySize) {
+TEST_F(ColumnRayTest, ShortRaysUpAndDownAmongObjectsOfEverySize) {
   std::mt19937 rng(23);
   Populate(rng, 3000);
   for (int q = 0; q < 400; ++q) {
@@ -412,64 +408,6 @@ TEST_F(ShortRayTest, ShortRaysUpAndDownAmongObjectsOfEverySize) {
     const btVector3 to = from + dir.normalized() * (0.05f + std::uniform_real_distribution<float>(0, 3)(rng));
     Compare(broadphase.grid(), {"random", from, to, btVector3(0, 0, 0)});
   }
-}
-
-// Short rays across, as probe lines ahead of a walker are: one or two cells wide at each
-// level, along either side of the axes, from inside a post or a building, on and across
-// the borders of every level's cells, grazing a face, and past everything.
-TEST_F(ShortRayTest, ShortRaysAcrossMeetWhatTheGeneralWalkMeets) {
-  BuildStreet();
-  // A cluster of posts in two layers around the corner of eight coarse cells (x = z = 1,
-  // y = 1), in each cell and across each border, for rays two cells wide both ways across.
-  for (int i = 0; i < 18; ++i)
-    Add(btVector3(0.2f, 0.9f, 0.2f), btVector3(1 + 0.25f * (i % 3 - 1), i < 9 ? 0.9f : 1.95f, 1 + 0.25f * (i / 3 % 3 - 1)), 0);
-  const btVector3 none(0, 0, 0);
-  const ShortRay cases[] = {
-      {"through the cluster along x", {0.6f, 1.0f, 0.9f}, {1.4f, 1.0f, 1.1f}, none},
-      {"through the cluster back along x", {1.4f, 1.0f, 1.1f}, {0.6f, 1.0f, 0.9f}, none},
-      {"through the cluster along z", {0.9f, 1.0f, 0.6f}, {1.1f, 1.0f, 1.4f}, none},
-      {"through the cluster back along z", {1.1f, 1.0f, 1.4f}, {0.9f, 1.0f, 0.6f}, none},
-      {"through the cluster, z falling", {0.6f, 1.0f, 1.1f}, {1.4f, 1.0f, 0.9f}, none},
-      {"through the cluster, rising across a border", {0.6f, 0.9f, 0.95f}, {1.4f, 1.1f, 1.05f}, none},
-      {"ahead along x from inside a post", {-6.0f, 1.0f, -2.0f}, {-5.0f, 1.0f, -2.0f}, none},
-      {"back along x into a post", {-3.8f, 1.0f, -2.0f}, {-4.8f, 1.0f, -2.0f}, none},
-      {"along z across the rows of posts", {-4.7f, 1.0f, -2.6f}, {-4.7f, 1.0f, -1.6f}, none},
-      {"slanting between posts", {-5.4f, 1.0f, -1.1f}, {-4.7f, 1.0f, -0.4f}, none},
-      {"at 45 degrees from inside a post", {-2.1f, 1.2f, 0.0f}, {-1.39f, 1.2f, 0.71f}, none},
-      {"through the stacked blocks", {-0.2f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, none},
-      {"starting on a coarse cell border", {1.0f, 1.0f, 0.3f}, {0.0f, 1.0f, 0.3f}, none},
-      {"ending on a coarse cell border", {-0.5f, 1.0f, 1.0f}, {0.5f, 1.0f, 1.0f}, none},
-      {"along a coarse cell border", {-1.5f, 1.0f, 1.0f}, {-0.5f, 1.0f, 1.0f}, none},
-      {"across a building cells' border", {7.5f, 1.0f, -6.1f}, {8.5f, 1.0f, -5.9f}, none},
-      {"into a building's wall", {-25.8f, 2.0f, -30.0f}, {-26.8f, 2.0f, -30.0f}, none},
-      {"from inside a building, out", {-29.0f, 2.0f, -30.0f}, {-29.0f, 2.0f, -26.0f}, none},
-      {"grazing a building's face", {-26.5f, 1.0f, -34.2f}, {-26.5f, 1.0f, -33.2f}, none},
-      {"along the top of the ground", {3.0f, 0.0f, 5.0f}, {4.0f, 0.0f, 5.0f}, none},
-      {"missing everything", {200, 1, 200}, {201, 1, 200.5f}, none},
-      {"a swept box ahead", {-6.5f, 1.0f, -2.0f}, {-5.5f, 1.0f, -2.0f}, {0.05f, 0.05f, 0.05f}},
-  };
-  for (const ShortRay& c : cases) {
-    SCOPED_TRACE(c.name);
-    Compare(broadphase.grid(), c);
-  }
-}
-
-TEST_F(ShortRayTest, ShortRaysAcrossAmongObjectsOfEverySize) {
-  std::mt19937 rng(29);
-  Populate(rng, 3000);
-  std::uniform_real_distribution<float> unit(0, 1);
-  int answered = 0;
-  for (int q = 0; q < 400; ++q) {
-    SCOPED_TRACE(q);
-    const btVector3 from(Spread(rng, 650), Spread(rng, 70), Spread(rng, 650));
-    const float heading = 1.5708f * static_cast<float>(q % 4) + Spread(rng, 0.4f);  // near an axis, mostly a cell or two across
-    btVector3 dir(std::sin(heading), 0, std::cos(heading));
-    if (q % 5 == 0) dir = btVector3(q % 2 ? 1.0f : -1.0f, 0, 0);  // straight along an axis, as a walker facing down a street
-    if (q % 3 == 0) dir += btVector3(0, Spread(rng, 0.1f), 0);    // a little up or down
-    const btVector3 to = from + dir.normalized() * (0.05f + unit(rng) * 1.2f);
-    answered += Compare(broadphase.grid(), {"random", from, to, btVector3(0, 0, 0)}, true);
-  }
-  EXPECT_GT(answered, 300) << "short rays are the grid's";
 }
 
 TEST_F(QueryGridTest, LongRaysAndLargeBoxesAreLeftToTheTrees) {
