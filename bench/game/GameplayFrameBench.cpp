@@ -34,8 +34,17 @@
 // it looks along a street full of people at first and away from them at the end.)
 //
 // The frame runs through Engine::RunFrame with a real offscreen window, so the render
-// stage prepares exactly what it draws; the reported frame leaves out the time from the
-// first draw call on (the GL driver and the buffer swap), and reports it apart.
+// stage prepares exactly what it draws; the reported frame (frame_ms) leaves out the time
+// from the first draw call on (the GL driver and the buffer swap), and reports it apart
+// (draw_and_swap_ms); whole_frame_ms is all of it.
+// The GPU's work is left out by running on Mesa's no-op driver (GALLIUM_NOOP=1, set here
+// unless the environment sets it): the GL calls go through the driver's front end as
+// always, and nothing is drawn. Where the GPU is Mesa's software rasterizer on the same
+// cores as the game, its drawing (about 35 ms a frame for this scene) runs beside the
+// engine's thread and evicts the engine's data from the caches between frames, which about
+// doubles every stage's figure; a phone's GPU does that work on its own hardware.
+// GALLIUM_NOOP=0 draws for real (gpu_draws then reads 1); a driver that is not Mesa's
+// ignores the variable and draws.
 // Allocations on the engine's thread are counted over steady frames: there must be none.
 //
 //   SDL_VIDEODRIVER=offscreen ./game_bench
@@ -47,6 +56,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ai/AiComponents.h"
@@ -341,8 +351,11 @@ Vector3 StreetSpot(int i) {
 }
 
 
+// What Mesa's no-op driver calls itself.
+constexpr std::string_view kNoOpDriver = "NOOP";
+
 struct Totals {
-  double frame = 0, logic = 0, physics = 0, animation = 0, prepare = 0, drawing = 0;
+  double frame = 0, whole = 0, logic = 0, physics = 0, animation = 0, prepare = 0, drawing = 0;
   long allocations = 0;
   long posed = 0;
 };
@@ -409,6 +422,7 @@ void GameplayFrame(benchmark::State& state) {
     const FrameTimings& t = engine.lastFrameTimings();
     const double prepare = w->lastFrameStats().prepareSeconds;
     sum.frame += t.total() - t.render + prepare;
+    sum.whole += t.total();
     sum.logic += t.logic + t.input;
     sum.physics += t.physics;
     sum.animation += t.animation;
@@ -425,6 +439,8 @@ void GameplayFrame(benchmark::State& state) {
   state.counters["animation_ms"] = sum.animation * ms;
   state.counters["render_prep_ms"] = sum.prepare * ms;
   state.counters["draw_and_swap_ms"] = sum.drawing * ms;  // not in frame_ms
+  state.counters["whole_frame_ms"] = sum.whole * ms;
+  state.counters["gpu_draws"] = w->gpuName() != kNoOpDriver;
   state.counters["allocs_per_frame"] = static_cast<double>(sum.allocations) / static_cast<double>(frames);
   state.counters["meshes_drawn"] = w->lastFrameStats().meshesDrawn;
   state.counters["characters"] = 1 + kEnemies + kBystanders;
@@ -461,6 +477,7 @@ BENCHMARK(GameplayFrame)
 }  // namespace sky
 
 int main(int argc, char** argv) {
+  setenv("GALLIUM_NOOP", "1", /*overwrite=*/0);  // before the first window opens the driver
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

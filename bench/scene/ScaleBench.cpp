@@ -10,6 +10,7 @@
 // A table at the end gives each at each size and checks that none grows faster than
 // linearly (100k no more than 12 times 10k); the program exits with 1 if one does. The
 // load of 10,000 objects must take under 100 ms and the teardown of 100,000 under 300 ms.
+// Load and teardown, timed over five runs each, report the median run.
 // The warm teardown is not held to the growth limit: right after its load a 10k scene
 // is still in the cache and a 100k scene is not, so its ratio compares work done in cache
 // with work done from memory. The cold teardown compares like with like.
@@ -118,11 +119,23 @@ double Ms(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
 
-void Record(benchmark::State& state, const char* measure, double totalMs, int runs) {
-  const double ms = totalMs / runs;
+void Record(benchmark::State& state, const char* measure, double ms) {
   Results()[measure][static_cast<int>(state.range(0))] = ms;
   state.counters["ms"] = ms;
   state.counters["ns_per_object"] = ms * 1e6 / static_cast<double>(state.range(0));
+}
+
+// The mean, for the measures timed over many runs.
+void Record(benchmark::State& state, const char* measure, double totalMs, int runs) {
+  Record(state, measure, totalMs / runs);
+}
+
+// The median, for the measures timed over a few runs: one run slowed by the rest of the
+// machine would otherwise move the mean, and with it the growth check, by a fifth.
+void RecordMedian(benchmark::State& state, const char* measure, std::vector<double> runsMs) {
+  if (runsMs.empty()) return;
+  std::sort(runsMs.begin(), runsMs.end());
+  Record(state, measure, runsMs[runsMs.size() / 2]);
 }
 
 void Dispatch(benchmark::State& state) {
@@ -150,16 +163,14 @@ void Load(benchmark::State& state) {
   Prepare();
   const std::string file = LevelFile(static_cast<int>(state.range(0)));
   sky::Engine engine;
-  double total = 0;
-  int runs = 0;
+  std::vector<double> runs;
   for (auto _ : state) {
     engine.SwapScene(std::make_unique<sky::Scene>());  // the last load's teardown, untimed
     const auto start = std::chrono::steady_clock::now();
     if (!LoadLevel(engine, file)) state.SkipWithError("the level did not load");
-    total += Ms(start);
-    ++runs;
+    runs.push_back(Ms(start));
   }
-  Record(state, "load", total, runs);
+  RecordMedian(state, "load", std::move(runs));
 }
 
 // Writes over a buffer larger than the cache, so what was touched before is in memory only.
@@ -173,18 +184,16 @@ void TeardownRun(benchmark::State& state, const char* measure, bool cold) {
   Prepare();
   const std::string file = LevelFile(static_cast<int>(state.range(0)));
   sky::Engine engine;
-  double total = 0;
-  int runs = 0;
+  std::vector<double> runs;
   for (auto _ : state) {
     if (!LoadLevel(engine, file)) state.SkipWithError("the level did not load");
     engine.RunFrame(0.02f);  // simulated once, as a level that was played
     if (cold) EvictCaches();
     const auto start = std::chrono::steady_clock::now();
     engine.SwapScene(std::make_unique<sky::Scene>());
-    total += Ms(start);
-    ++runs;
+    runs.push_back(Ms(start));
   }
-  Record(state, measure, total, runs);
+  RecordMedian(state, measure, std::move(runs));
 }
 
 void Teardown(benchmark::State& state) { TeardownRun(state, "teardown", false); }

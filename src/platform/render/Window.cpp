@@ -87,8 +87,9 @@ Status Window::Open(const WindowSettings& settings) {
   RefreshSize();
   canvas_ = std::make_unique<Canvas2D>();
   device_ = std::make_unique<RenderDevice>();
-  Log::Info("window: {}x{}, {} on {}{}", width_, height_, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  gpuName_ = renderer ? renderer : "";
+  Log::Info("window: {}x{}, {} on {}{}", width_, height_, reinterpret_cast<const char*>(glGetString(GL_VERSION)), gpuName_,
             wantVsync && !vsyncInEffect_ ? "; no vsync, the frame limiter paces frames" : "");
   lastFrameEnd_ = std::chrono::steady_clock::now();
   return {};

@@ -62,6 +62,9 @@ class Window : public EngineModule {
   int width() const { return width_; }    // drawable pixels
   int height() const { return height_; }
   bool headless() const { return headless_; }
+  // The GL renderer's name as the driver gives it ("NOOP" for Mesa's no-op driver, which
+  // takes every call and draws nothing).
+  const std::string& gpuName() const { return gpuName_; }
   bool inFrame() const { return inFrame_; }
   void SetSize(int width, int height);
 
@@ -106,6 +109,7 @@ class Window : public EngineModule {
   int width_ = 0, height_ = 0;
   int targetFrameRate_ = -1;
   std::string pendingScreenshot_;
+  std::string gpuName_;
   std::unique_ptr<Canvas2D> canvas_;
   std::unique_ptr<RenderDevice> device_;
   RenderStats stats_, lastStats_;
