@@ -18,18 +18,18 @@ bool IsPartOf(const SceneObject& o, const SceneObject& root) {
 }
 }  // namespace
 
-float SightSensor::DetectionRadius() const {
-  const auto* sphere = GetComponent<SphereCollider>();
+float SightSensor::DetectionRadius(const SphereCollider* sphere) const {
   if (sphere == nullptr || !sphere->isActiveAndEnabled()) return 0;
   const Vector3 s = transform().lossyScale();
   return sphere->radius * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
 }
 
 bool SightSensor::InDetectionSphere(const SceneObject& target) const {
+  // One look-up of the sphere for both its centre and its radius: enemies ask every step.
   const auto* sphere = GetComponent<SphereCollider>();
   if (sphere == nullptr) return false;
   const Vector3 centre = transform().TransformPoint(sphere->center);
-  return Vector3::Distance(centre, target.transform().position()) <= DetectionRadius();
+  return Vector3::Distance(centre, target.transform().position()) <= DetectionRadius(sphere);
 }
 
 bool SightSensor::HasClearLine(const SceneObject& target) const {

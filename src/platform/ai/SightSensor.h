@@ -28,7 +28,7 @@ class SightSensor : public Component {
   static void Describe(ComponentType<SightSensor>& t);
 
  private:
-  float DetectionRadius() const;  // m, 0 without a sphere
+  float DetectionRadius(const SphereCollider* sphere) const;  // m, 0 without a sphere or when it is off
 };
 
 }  // namespace sky

@@ -119,7 +119,6 @@ struct RayWalk : QueryGrid::ObjectRay {
 
   // Each part on its own, so that a hit names the part's collider whichever test found it.
   void TestParts(btCollisionObject& object, const btCompoundShape& compound, const btTransform& pose) {
-    const PhysicsEntry* e = EntryOf(&object);
     const int count = compound.getNumChildShapes();
     for (int i = 0; i < count; ++i) {
       const btCollisionShape& part = *compound.getChildShape(i);
@@ -130,6 +129,7 @@ struct RayWalk : QueryGrid::ObjectRay {
         btCollisionWorld::LocalShapeInfo info{-1, i};
         Report(object, &info, hit);
       } else if (r == ShapeRayResult::NotExact) {
+        const PhysicsEntry* e = EntryOf(&object);  // read only here: most parts are tested exactly
         PartRay partRay(ray, e ? e->ColliderAt(i) : nullptr, partPose);
         btCollisionWorld::rayTestSingle(Start(), End(), &object, &part, partPose, partRay);
       }

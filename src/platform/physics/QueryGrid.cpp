@@ -425,7 +425,7 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
   for (int i = 0; i < activeCount_; ++i) {
     const int level = activeLevels_[i];
     const Range& r = ranges[level];
-    const double side = CellSize(level);
+    const double side = CellSize(level), scale = kSides.scale[level];
     const int32_t first = up ? r.lo[axis] : r.hi[axis], last = up ? r.hi[axis] : r.lo[axis], step = up ? 1 : -1;
     for (int32_t k = first;; k += step) {
       if (SlabBeyond(from, callback, boxMin, boxMax, axes, side, k)) break;
@@ -438,10 +438,13 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
           for (uint32_t e = 0, count = covered.count[c]; e < count; ++e) {
             const Entry& entry = block[e];
             if (!meets(entry.box)) continue;
-            Range own{};
-            RangeAt(level, entry.box.lo, entry.box.hi, own);
-            const bool firstVisit = cell[axis] == (up ? std::max(own.lo[axis], r.lo[axis]) : std::min(own.hi[axis], r.hi[axis])) &&
-                                    cell[a] == std::max(own.lo[a], r.lo[a]) && cell[b] == std::max(own.lo[b], r.lo[b]);
+            // Its first cell the walk visits: the slab its box starts in, seen from the ray's
+            // side, and its first cell across (where the ray is one cell across, this one).
+            const auto cellOf = [scale](float v) { return Floor(v * scale + 0.5); };
+            const bool firstVisit =
+                cell[axis] == (up ? std::max(cellOf(entry.box.lo[axis]), r.lo[axis]) : std::min(cellOf(entry.box.hi[axis]), r.hi[axis])) &&
+                (r.lo[a] == r.hi[a] || cell[a] == std::max(cellOf(entry.box.lo[a]), r.lo[a])) &&
+                (r.lo[b] == r.hi[b] || cell[b] == std::max(cellOf(entry.box.lo[b]), r.lo[b]));
             if (firstVisit) visit(*entry.object);
           }
         }

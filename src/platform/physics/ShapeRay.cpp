@@ -16,6 +16,12 @@ struct LocalHit {
   btVector3 normal;
 };
 
+// Whether o is strictly inside the box: then no ray from it enters the box (Box below finds
+// each axis's entry behind the start), whichever way it goes.
+bool InsideBox(const btVector3& half, const btVector3& o) {
+  return std::abs(o[0]) < half[0] && std::abs(o[1]) < half[1] && std::abs(o[2]) < half[2];
+}
+
 ShapeRayResult Box(const btVector3& half, const btVector3& o, const btVector3& d, LocalHit& out) {
   btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
   int enterAxis = -1;
@@ -40,6 +46,12 @@ ShapeRayResult Box(const btVector3& half, const btVector3& o, const btVector3& d
   return ShapeRayResult::Hit;
 }
 
+// Whether o is inside the sphere of `radius` around c, or on it (no ray from it enters).
+bool InsideSphere(const btVector3& c, btScalar radius, const btVector3& o) {
+  const btVector3 m = o - c;
+  return m.dot(m) - radius * radius <= 0;
+}
+
 // Where o + t·d meets the sphere of `radius` around c from outside; false if the start is
 // inside it or the ray passes by.
 bool SphereEntry(const btVector3& c, btScalar radius, const btVector3& o, const btVector3& d, btScalar& t) {
@@ -61,11 +73,15 @@ ShapeRayResult Sphere(btScalar radius, const btVector3& o, const btVector3& d, L
   return ShapeRayResult::Hit;
 }
 
-ShapeRayResult Capsule(int axis, btScalar radius, btScalar halfHeight, const btVector3& o, const btVector3& d, LocalHit& out) {
-  // Inside: the start is within `radius` of the core segment.
+// Whether o is within `radius` of the capsule's core segment.
+bool InsideCapsule(int axis, btScalar radius, btScalar halfHeight, const btVector3& o) {
   btVector3 nearest(0, 0, 0);
   nearest[axis] = btClamped(o[axis], -halfHeight, halfHeight);
-  if ((o - nearest).length2() <= radius * radius) return ShapeRayResult::Miss;
+  return (o - nearest).length2() <= radius * radius;
+}
+
+// The start is outside the capsule (InsideCapsule is false).
+ShapeRayResult Capsule(int axis, btScalar radius, btScalar halfHeight, const btVector3& o, const btVector3& d, LocalHit& out) {
   btScalar best = BT_LARGE_FLOAT;
   btVector3 normal(0, 0, 0);
   // The straight side: the infinite cylinder around the axis, within the segment.
@@ -104,21 +120,31 @@ ShapeRayResult Capsule(int axis, btScalar radius, btScalar halfHeight, const btV
 
 ShapeRayResult RayTestShape(const btCollisionShape& shape, const btTransform& pose, const btVector3& from, const btVector3& to,
                             ShapeRayHit& hit) {
-  // Into the shape's frame by the transposed rotation, without making the inverse pose.
+  // Into the shape's frame by the transposed rotation, without making the inverse pose. A
+  // ray that starts inside (as a character's probe does in its own collider) is told from
+  // the start alone, before its direction is turned.
   const btVector3 o = pose.invXform(from);
-  const btVector3 d = (to - from) * pose.getBasis();
+  const auto direction = [&] { return (to - from) * pose.getBasis(); };
   LocalHit local{};
   ShapeRayResult result;
   switch (shape.getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE:
-      result = Box(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), o, d, local);
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+      if (InsideBox(half, o)) return ShapeRayResult::Miss;
+      result = Box(half, o, direction(), local);
       break;
-    case SPHERE_SHAPE_PROXYTYPE:
-      result = Sphere(static_cast<const btSphereShape&>(shape).getRadius(), o, d, local);
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar radius = static_cast<const btSphereShape&>(shape).getRadius();
+      if (InsideSphere(btVector3(0, 0, 0), radius, o)) return ShapeRayResult::Miss;
+      result = Sphere(radius, o, direction(), local);
       break;
+    }
     case CAPSULE_SHAPE_PROXYTYPE: {
       const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-      result = Capsule(capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(), o, d, local);
+      const int axis = capsule.getUpAxis();
+      if (InsideCapsule(axis, capsule.getRadius(), capsule.getHalfHeight(), o)) return ShapeRayResult::Miss;
+      result = Capsule(axis, capsule.getRadius(), capsule.getHalfHeight(), o, direction(), local);
       break;
     }
     default:

@@ -41,8 +41,24 @@ INSTANTIATE_TEST_SUITE_P(SightSensor, Sight,
                                            SightCase{"behind", {0, 0, -8}, false, false},
                                            SightCase{"behindAWall", {0, 0, 8}, true, false},
                                            SightCase{"closeBehindInTheSphere", {0, 0, -1.5f}, false, true},
+                                           SightCase{"justBeyondTheSphereBehind", {0, 0, -2.3f}, false, false},
                                            SightCase{"closeBeyondAWallInTheSphere", {0, 0, 1.9f}, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A detection sphere switched off detects nothing: a target close behind is not seen,
+// one ahead still is (by the cone).
+TEST(SightSensorTest, ASwitchedOffSphereDetectsNothing) {
+  AiWorld w;
+  w.Ground();
+  SceneObject* walker = w.Walker("Walker", {0, 0, 0});
+  SceneObject* behind = w.Target({0, 0, -1.5f});
+  w.Steps(1);
+  const SightSensor* sensor = walker->GetComponentInChildren<SightSensor>();
+  ASSERT_TRUE(sensor->InDetectionSphere(*behind));
+  sensor->GetComponent<SphereCollider>()->SetEnabled(false);
+  EXPECT_FALSE(sensor->InDetectionSphere(*behind));
+  EXPECT_FALSE(sensor->CanSee(*behind));
+}
 
 class Hunt {
  public:

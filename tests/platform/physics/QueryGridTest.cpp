@@ -277,6 +277,38 @@ TEST_F(QueryGridTest, ARayStoppingAtItsNearestHitMeetsLongObjectsFromTheirNearEn
   }
 }
 
+// Rays slanting across the corner of eight coarse cells (x = y = z = 1), through a cluster
+// of posts in two layers, in each cell and across each border: each post the ray meets is
+// called back once, wherever its cells start, and a ray stopping at its nearest bounds
+// stops where checking every post does.
+TEST_F(QueryGridTest, RaysAcrossTheCornersOfCellsMeetEachObjectOnce) {
+  for (int i = 0; i < 18; ++i)
+    Add(btVector3(0.2f, 0.9f, 0.2f), btVector3(1 + 0.25f * (i % 3 - 1), i < 9 ? 0.9f : 1.95f, 1 + 0.25f * (i / 3 % 3 - 1)), 0);
+  const btVector3 rays[][2] = {
+      {{0.6f, 1.0f, 0.9f}, {1.4f, 1.0f, 1.1f}},  {{1.4f, 1.0f, 1.1f}, {0.6f, 1.0f, 0.9f}},    // along x, both ways
+      {{0.9f, 1.0f, 0.6f}, {1.1f, 1.0f, 1.4f}},  {{1.1f, 1.0f, 1.4f}, {0.9f, 1.0f, 0.6f}},    // along z
+      {{0.6f, 0.9f, 0.95f}, {1.4f, 1.1f, 1.05f}}, {{1.4f, 1.1f, 1.05f}, {0.6f, 0.9f, 0.95f}},  // rising across y = 1
+      {{0.95f, 0.6f, 0.9f}, {1.05f, 1.4f, 1.1f}}, {{1.05f, 1.4f, 1.1f}, {0.95f, 0.6f, 0.9f}},  // up and down across x and z
+  };
+  for (const auto& ray : rays) {
+    const btVector3 &from = ray[0], &to = ray[1];
+    SCOPED_TRACE(::testing::Message() << "from " << from.x() << ", " << from.y() << ", " << from.z());
+    Proxies all;
+    Aim(all, from, to);
+    ASSERT_TRUE(broadphase.grid().RayTest(from, to, all, btVector3(0, 0, 0), btVector3(0, 0, 0)));
+    const std::set<const btBroadphaseProxy*> found(all.found.begin(), all.found.end());
+    EXPECT_EQ(found.size(), all.found.size()) << "an object called back twice";
+    EXPECT_EQ(found, BruteRay(from, to));
+    NearestBounds nearest;
+    nearest.from = from;
+    Aim(nearest, from, to);
+    NearestBounds checked = nearest;
+    for (auto& o : objects) checked.process(o->getBroadphaseHandle());
+    EXPECT_TRUE(broadphase.grid().RayTest(from, to, nearest, btVector3(0, 0, 0), btVector3(0, 0, 0)));
+    EXPECT_EQ(nearest.m_lambda_max, checked.m_lambda_max);
+  }
+}
+
 // A size of object the level holds only a few of is listed, not put into cells: moved
 // while listed, they are in their new cells once more of their size arrive, and back in
 // the list when most leave.
@@ -370,8 +402,14 @@ class ColumnRayTest : public QueryGridTest {
 
 TEST_F(ColumnRayTest, ShortRaysUpAndDownMeetWhatTheGeneralWalkMeets) {
   BuildStreet();
+  // A post two coarse cells tall, then a small box beside its top in the upper cell: met
+  // from above, the post is called back from the upper cell, before the box.
+  Add(btVector3(0.3f, 0.9f, 0.3f), btVector3(10, 0.9f, 10), 0);
+  Add(btVector3(0.2f, 0.2f, 0.2f), btVector3(10, 1.5f, 10.2f), 0);
   const btVector3 none(0, 0, 0);
   const ColumnRay cases[] = {
+      {"down past a post's top and the box beside it", {10.1f, 2.5f, 10.1f}, {10.1f, 0.3f, 10.1f}, none},
+      {"up past them", {10.1f, 0.3f, 10.1f}, {10.1f, 2.5f, 10.1f}, none},
       {"a foot ray down onto the ground", {-3.4f, 0.55f, 1.7f}, {-3.4f, -0.45f, 1.7f}, none},
       {"down from inside a walker", {-6.0f, 1.2f, -2.0f}, {-6.0f, 0.2f, -2.0f}, none},
       {"down through the stacked blocks", {0.1f, 1.3f, 0.0f}, {0.1f, -0.2f, 0.0f}, none},

@@ -467,6 +467,89 @@ TEST(QueryTest, ShortRaysDownFindWhatIsUnderThem) {
   }
 }
 
+// Probe lines a metre or two ahead, across, in a street of buildings, bystanders (a
+// kinematic body with a raised box: a compound), standing capsules and mesh rocks (a dozen
+// of each, so that each size is in the grid's cells): from inside the caster's own
+// collider of each kind, the line reports what is ahead of it and never the collider it
+// starts in, as the trees find it.
+TEST(QueryTest, ProbeLinesFindWhatIsAheadOfThem) {
+  PhysicsFixture f;
+  f.Box("Ground", {0, -0.5f, 0}, {400, 1, 400});
+  for (int i = 0; i < 12; ++i) f.Box("Building", {-40 + 12.0f * (i % 4), 5, -20 + 12.0f * (i / 4)}, {7, 10, 7});
+  for (int i = 0; i < 12; ++i) {
+    SceneObject* bystander = f.world.Create("Bystander");
+    bystander->transform().SetPosition({-5 + 1.5f * (i % 6), 0, 15 + 2.0f * (i / 6)});
+    auto* box = bystander->AddComponent<BoxCollider>();
+    box->size = {0.5f, 1.75f, 0.4f};
+    box->center = {0, 0.875f, 0};
+    auto* body = bystander->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+  }
+  for (int i = 0; i < 12; ++i) {
+    SceneObject* walker = f.world.Create("Walker");
+    walker->transform().SetPosition({-5 + 1.5f * (i % 6), 0, 25 + 2.0f * (i / 6)});
+    auto* capsule = walker->AddComponent<CapsuleCollider>();
+    capsule->center = {0, 0.9f, 0};
+    capsule->height = 1.8f;
+    capsule->radius = 0.3f;
+  }
+  for (int i = 0; i < 12; ++i) {
+    SceneObject* rock = f.world.Create("Rock");
+    rock->transform().SetPosition({20 + 4.0f * (i % 4), 0.5f, 20 + 4.0f * (i / 4)});
+    rock->transform().SetLocalScale({2, 1, 2});
+    rock->AddComponent<MeshCollider>()->SetPrimitive(MeshPrimitive::Cube);
+  }
+  f.Step(2);
+  struct Case {
+    const char* name;
+    Vector3 from, direction;
+    float length;
+    const char* hits;  // the object's name, none, or "?" where only the trees' answer is asked for
+    float distance;
+  };
+  const Case cases[] = {
+      {"from inside a bystander, short of its neighbour", {-5, 1, 15}, {1, 0, 0}, 1, nullptr, 0},
+      {"from inside a bystander into its neighbour", {-5, 1, 15}, {1, 0, 0}, 1.5f, "Bystander", 1.25f},
+      {"from inside a bystander, back across a cell border", {1, 1, 15}, {-1, 0, 0}, 2, "Bystander", 1.25f},
+      {"from inside a bystander along z to the next row", {-2, 1.2f, 15}, {0, 0, 1}, 2, "Bystander", 1.8f},
+      {"slanting between the rows of bystanders", {-4.25f, 1, 16}, {1, 0, 0.3f}, 1, nullptr, 0},
+      {"from inside a capsule into the next", {-5, 1, 25}, {1, 0, 0}, 1.5f, "Walker", 1.2f},
+      {"from inside a capsule, short of the next", {-5, 1, 25}, {1, 0, 0}, 1, nullptr, 0},
+      {"from inside a rock into the next", {20, 0.5f, 20}, {1, 0, 0}, 3.5f, "Rock", 3},
+      {"from inside a building out of it", {-40, 2, -20}, {1, 0, 0}, 5, nullptr, 0},
+      {"from inside a building to the next", {-40, 2, -20}, {1, 0, 0}, 10, "Building", 8.5f},
+      {"into a building's wall", {-11.8f, 1, -8}, {-1, 0, 0}, 1, "Building", 0.7f},
+      {"at 45 degrees past a building's corner onto its side", {-11.8f, 1, -4}, {-1, 0, -1}, 1.5f, "Building", 0.98995f},
+      {"grazing a building's face", {-0.5f, 1, -13}, {0, 0, 1}, 3, "?", 0},
+      {"along the top of the ground", {10, 0, 10}, {1, 0, 0.2f}, 1, "?", 0},
+      {"missing everything", {100, 1, 100}, {1, 0, 1}, 1, nullptr, 0},
+  };
+  PhysicsWorld& world = f.physics();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit grid, trees;
+    world.UseQueryGrid(true);
+    const bool gridFound = world.Raycast(c.from, c.direction, grid, c.length);
+    world.UseQueryGrid(false);
+    const bool treesFound = world.Raycast(c.from, c.direction, trees, c.length);
+    world.UseQueryGrid(true);
+    ASSERT_EQ(treesFound, gridFound);
+    const bool checked = c.hits == nullptr || std::string(c.hits) != "?";
+    if (checked) {
+      ASSERT_EQ(gridFound, c.hits != nullptr);
+    }
+    if (!gridFound) continue;
+    if (checked) {
+      EXPECT_EQ(grid.collider->gameObject().name(), c.hits);
+      EXPECT_NEAR(grid.distance, c.distance, 2e-3f);
+    }
+    EXPECT_EQ(grid.collider, trees.collider);
+    EXPECT_EQ(grid.distance, trees.distance);
+    EXPECT_EQ(grid.normal, trees.normal);
+  }
+}
+
 // Statics, bodies and the triggers riding them leave the world in any order: the queries
 // find exactly the colliders left, and the bodies left keep falling.
 class RemovalOrderTest : public ::testing::TestWithParam<unsigned> {};

@@ -165,6 +165,47 @@ TEST(ShapeRayTest, RaysThatStartInsideStopShortOrPassByHitNothing) {
   }
 }
 
+// Rays from a shape's surface: from a box's face or edge inward the box is hit where the
+// ray starts (its start is not inside); a start on a sphere or a capsule, or just inside a
+// box, hits nothing; just outside them it hits at once. Sizes and poses exact in floats.
+TEST(ShapeRayTest, RaysFromTheSurfaceHitWhereTheyStartOnlyIntoABox) {
+  const btBoxShape box(btVector3(1, 0.5f, 2));
+  const btSphereShape sphere(0.75f);
+  const btCapsuleShape capsule(0.25f, 1.0f);  // along y, its core from -0.5 to 0.5
+  struct Case {
+    const char* name;
+    const btCollisionShape* shape;
+    btVector3 from, to;  // in the shape's frame
+    bool hits;
+    btVector3 normal;  // in the shape's frame, when it hits
+  };
+  const Case cases[] = {
+      {"box: from a face inward", &box, {1, 0.25f, 0.5f}, {-1, 0.25f, 0.5f}, true, {1, 0, 0}},
+      {"box: from the bottom face up", &box, {0.25f, -0.5f, -1}, {0.25f, 0.5f, -1}, true, {0, -1, 0}},
+      {"box: from a face, slanting in", &box, {0.5f, 0, 2}, {0, 0.25f, 1}, true, {0, 0, 1}},
+      {"box: from a face outward", &box, {1, 0.25f, 0.5f}, {2, 0.25f, 0.5f}, false, {}},
+      {"box: along a face", &box, {1, -0.25f, -1}, {1, 0.25f, 1}, false, {}},
+      {"box: just inside a face", &box, {0.999f, 0.25f, 0.5f}, {-1, 0.25f, 0.5f}, false, {}},
+      {"box: just outside a face", &box, {1.001f, 0.25f, 0.5f}, {-1, 0.25f, 0.5f}, true, {1, 0, 0}},
+      {"sphere: from its surface inward", &sphere, {0.75f, 0, 0}, {-0.75f, 0, 0}, false, {}},
+      {"sphere: just outside, inward", &sphere, {0, 0.751f, 0}, {0, -0.75f, 0}, true, {0, 1, 0}},
+      {"capsule: from its side inward", &capsule, {0.25f, 0, 0}, {-0.25f, 0, 0}, false, {}},
+      {"capsule: from its top inward", &capsule, {0, 0.75f, 0}, {0, -0.75f, 0}, false, {}},
+      {"capsule: just outside its side", &capsule, {0, 0.25f, 0.251f}, {0, 0.25f, -0.25f}, true, {0, 0, 1}},
+  };
+  const btTransform poses[] = {btTransform::getIdentity(), btTransform(btQuaternion::getIdentity(), btVector3(4, -2, 8))};
+  for (const btTransform& pose : poses)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ShapeRayHit hit;
+      const ShapeRayResult r = RayTestShape(*c.shape, pose, pose * c.from, pose * c.to, hit);
+      ASSERT_EQ(r, c.hits ? ShapeRayResult::Hit : ShapeRayResult::Miss);
+      if (!c.hits) continue;
+      EXPECT_LT(hit.fraction * (c.to - c.from).length(), 1.5e-3f);  // m: where it starts, or a millimetre on
+      EXPECT_GT(hit.normal.dot(c.normal), 0.999f);
+    }
+}
+
 TEST(ShapeRayTest, OtherShapesAreLeftToBullet) {
   btCylinderShape cylinder(btVector3(1, 1, 1));
   btCompoundShape compound;
