@@ -155,6 +155,17 @@ class QueryGridTest : public ::testing::Test {
     for (const btBroadphaseProxy* p : BruteRay(from, to)) EXPECT_TRUE(found.count(p)) << "an object the ray meets was not called back";
   }
 
+  // A ray that cuts itself at each object's bounds stops where checking every object does.
+  void CheckNearestRay(const btVector3& from, const btVector3& to) {
+    NearestBounds nearest;
+    nearest.from = from;
+    Aim(nearest, from, to);
+    NearestBounds checked = nearest;
+    for (auto& o : objects) checked.process(o->getBroadphaseHandle());
+    EXPECT_TRUE(broadphase.grid().RayTest(from, to, nearest, btVector3(0, 0, 0), btVector3(0, 0, 0)));
+    EXPECT_EQ(nearest.m_lambda_max, checked.m_lambda_max);
+  }
+
   std::set<const btBroadphaseProxy*> BruteBox(const btVector3& lo, const btVector3& hi) {
     std::set<const btBroadphaseProxy*> found;
     for (auto& o : objects) {
@@ -188,13 +199,8 @@ class QueryGridTest : public ::testing::Test {
         EXPECT_EQ(std::set<const btBroadphaseProxy*>(sorted.begin(), sorted.end()), BruteRay(from, to)) << "length " << length;
         CheckObjectRay(from, to);
 
-        NearestBounds nearest;
-        nearest.from = from;
-        Aim(nearest, from, to);
-        NearestBounds all = nearest;
-        for (auto& o : objects) all.process(o->getBroadphaseHandle());
-        EXPECT_TRUE(broadphase.grid().RayTest(from, to, nearest, btVector3(0, 0, 0), btVector3(0, 0, 0)));
-        EXPECT_EQ(nearest.m_lambda_max, all.m_lambda_max) << "length " << length;
+        SCOPED_TRACE(::testing::Message() << "length " << length);
+        CheckNearestRay(from, to);
       }
 
       const btVector3 half(0.05f + unit(rng) * unit(rng) * 40, 0.05f + unit(rng) * unit(rng) * 10, 0.05f + unit(rng) * unit(rng) * 40);
@@ -299,13 +305,7 @@ TEST_F(QueryGridTest, RaysAcrossTheCornersOfCellsMeetEachObjectOnce) {
     const std::set<const btBroadphaseProxy*> found(all.found.begin(), all.found.end());
     EXPECT_EQ(found.size(), all.found.size()) << "an object called back twice";
     EXPECT_EQ(found, BruteRay(from, to));
-    NearestBounds nearest;
-    nearest.from = from;
-    Aim(nearest, from, to);
-    NearestBounds checked = nearest;
-    for (auto& o : objects) checked.process(o->getBroadphaseHandle());
-    EXPECT_TRUE(broadphase.grid().RayTest(from, to, nearest, btVector3(0, 0, 0), btVector3(0, 0, 0)));
-    EXPECT_EQ(nearest.m_lambda_max, checked.m_lambda_max);
+    CheckNearestRay(from, to);
   }
 }
 

@@ -405,16 +405,15 @@ TEST(QueryTest, TheGridAnswersAsTheTreesDo) {
   }
 }
 
-// Foot and ground rays, straight or nearly straight down, in a street of buildings,
-// standing capsules and mesh rocks (a dozen of each, so that each size is in the grid's
-// cells): each finds what is under it, as the trees find it.
-TEST(QueryTest, ShortRaysDownFindWhatIsUnderThem) {
-  PhysicsFixture f;
+// A street for the short-ray tests: the ground, a dozen buildings, a dozen mesh rocks, and
+// a dozen standing capsules in two rows from z = walkersZ (a dozen of each, so that each
+// size is in the grid's cells).
+void BuildStreet(PhysicsFixture& f, float walkersZ) {
   f.Box("Ground", {0, -0.5f, 0}, {400, 1, 400});
   for (int i = 0; i < 12; ++i) f.Box("Building", {-40 + 12.0f * (i % 4), 5, -20 + 12.0f * (i / 4)}, {7, 10, 7});
   for (int i = 0; i < 12; ++i) {
     SceneObject* walker = f.world.Create("Walker");
-    walker->transform().SetPosition({-5 + 1.5f * (i % 6), 0, 5 + 2.0f * (i / 6)});
+    walker->transform().SetPosition({-5 + 1.5f * (i % 6), 0, walkersZ + 2.0f * (i / 6)});
     auto* capsule = walker->AddComponent<CapsuleCollider>();
     capsule->center = {0, 0.9f, 0};
     capsule->height = 1.8f;
@@ -426,6 +425,14 @@ TEST(QueryTest, ShortRaysDownFindWhatIsUnderThem) {
     rock->transform().SetLocalScale({2, 1, 2});
     rock->AddComponent<MeshCollider>()->SetPrimitive(MeshPrimitive::Cube);
   }
+}
+
+// Foot and ground rays, straight or nearly straight down, in a street of buildings,
+// standing capsules and mesh rocks (a dozen of each, so that each size is in the grid's
+// cells): each finds what is under it, as the trees find it.
+TEST(QueryTest, ShortRaysDownFindWhatIsUnderThem) {
+  PhysicsFixture f;
+  BuildStreet(f, 5);
   f.Step(2);
   struct Case {
     const char* name;
@@ -474,8 +481,7 @@ TEST(QueryTest, ShortRaysDownFindWhatIsUnderThem) {
 // starts in, as the trees find it.
 TEST(QueryTest, ProbeLinesFindWhatIsAheadOfThem) {
   PhysicsFixture f;
-  f.Box("Ground", {0, -0.5f, 0}, {400, 1, 400});
-  for (int i = 0; i < 12; ++i) f.Box("Building", {-40 + 12.0f * (i % 4), 5, -20 + 12.0f * (i / 4)}, {7, 10, 7});
+  BuildStreet(f, 25);
   for (int i = 0; i < 12; ++i) {
     SceneObject* bystander = f.world.Create("Bystander");
     bystander->transform().SetPosition({-5 + 1.5f * (i % 6), 0, 15 + 2.0f * (i / 6)});
@@ -485,20 +491,6 @@ TEST(QueryTest, ProbeLinesFindWhatIsAheadOfThem) {
     auto* body = bystander->AddComponent<Rigidbody>();
     body->isKinematic = true;
     body->useGravity = false;
-  }
-  for (int i = 0; i < 12; ++i) {
-    SceneObject* walker = f.world.Create("Walker");
-    walker->transform().SetPosition({-5 + 1.5f * (i % 6), 0, 25 + 2.0f * (i / 6)});
-    auto* capsule = walker->AddComponent<CapsuleCollider>();
-    capsule->center = {0, 0.9f, 0};
-    capsule->height = 1.8f;
-    capsule->radius = 0.3f;
-  }
-  for (int i = 0; i < 12; ++i) {
-    SceneObject* rock = f.world.Create("Rock");
-    rock->transform().SetPosition({20 + 4.0f * (i % 4), 0.5f, 20 + 4.0f * (i / 4)});
-    rock->transform().SetLocalScale({2, 1, 2});
-    rock->AddComponent<MeshCollider>()->SetPrimitive(MeshPrimitive::Cube);
   }
   f.Step(2);
   struct Case {
