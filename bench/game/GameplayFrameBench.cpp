@@ -174,8 +174,8 @@ struct HeroLookout : Component {
 
 // Plants both feet on whatever a ray finds under them.
 struct FootPlacer : Component {
+  void OnFirstFrame() override { animator = GetComponent<Animator>(); }
   void OnIK(int) override {
-    auto* animator = GetComponent<Animator>();
     Place(*animator, HumanBone::LeftFoot, AvatarIKGoal::LeftFoot);
     Place(*animator, HumanBone::RightFoot, AvatarIKGoal::RightFoot);
   }
@@ -191,6 +191,7 @@ struct FootPlacer : Component {
       animator.SetIKPositionWeight(goal, 0);
     }
   }
+  Animator* animator = nullptr;
   static void Describe(ComponentType<FootPlacer>&) {}
 };
 

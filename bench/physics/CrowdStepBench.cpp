@@ -35,7 +35,6 @@ constexpr float kTurnRate = 0.3f;        // rad/s of the heading
 constexpr int kSettleSteps = 50;         // untimed: statics settle into the fixed tree, walkers start walking
 constexpr float kDt = sky::Time::kFixedStep;  // s
 constexpr int kBones = 22;                    // of a walker's skeleton, in the second variant
-constexpr size_t kEvictBytes = 32u << 20;     // walked between steps in the second variant
 
 struct Walker {
   sky::Rigidbody* body;
@@ -86,7 +85,7 @@ void Steer(std::vector<Walker>& crowd) {
 double RestOfFrame(const std::vector<sky::Transform*>& pieces, std::vector<char>& evict) {
   double sum = 0;
   for (const sky::Transform* t : pieces) sum += t->localToWorldMatrix().m[12];
-  for (size_t i = 0; i < evict.size(); i += 64) evict[i] = static_cast<char>(evict[i] + 1);
+  street::EvictCaches(evict);
   return sum;
 }
 
@@ -97,7 +96,7 @@ void CityCrowdStep(benchmark::State& state) {
   sky::Scene& scene = engine.scene();
   std::vector<sky::Transform*> pieces;
   std::vector<Walker> crowd = BuildCrowd(scene, inGame ? &pieces : nullptr);
-  std::vector<char> evict(inGame ? kEvictBytes : 0);
+  std::vector<char> evict(inGame ? street::kEvictBytes : 0);  // walked between steps
   sky::PhysicsWorld& world = scene.System<sky::PhysicsWorld>();
   for (int i = 0; i < kSettleSteps; ++i) {
     Steer(crowd);

@@ -327,8 +327,7 @@ void CityFootRays(benchmark::State& state) {
       }
     }
   }
-  state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(rays);
-  state.counters["ns/ray"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  street::ReportRays(state, hits, rays);
 }
 BENCHMARK(CityFootRays)->Unit(benchmark::kMicrosecond);
 
@@ -336,7 +335,6 @@ BENCHMARK(CityFootRays)->Unit(benchmark::kMicrosecond);
 // a physics step (untimed) before each frame's rays, the bodies turning slowly. The
 // evicted variant also walks 32 MB between the step and the rays (untimed), as the rest
 // of a gameplay frame does to the caches: what the rays cost in the game, cold.
-constexpr size_t kEvictBytes = 32u << 20;
 
 void WalkAndCast(benchmark::State& state, bool evict) {
   sky::Layers::ResetToDefaults();
@@ -345,7 +343,7 @@ void WalkAndCast(benchmark::State& state, bool evict) {
   sky::Scene& scene = engine.scene();
   std::vector<sky::Rigidbody*> bodies;
   for (sky::Rigidbody* b : scene.FindComponents<sky::Rigidbody>()) bodies.push_back(b);
-  std::vector<char> evicted(evict ? kEvictBytes : 0);
+  std::vector<char> evicted(evict ? street::kEvictBytes : 0);
   int64_t hits = 0, rays = 0;
   float phase = 0;
   sky::RaycastHit hit;
@@ -357,7 +355,7 @@ void WalkAndCast(benchmark::State& state, bool evict) {
       bodies[i]->velocity = Vector3(std::sin(heading), 0, std::cos(heading)) * 1.4f + Vector3(0, bodies[i]->velocity.y, 0);
     }
     scene.System<sky::PhysicsWorld>().PhysicsStep(kDt);
-    for (size_t i = 0; i < evicted.size(); i += 64) evicted[i] = static_cast<char>(evicted[i] + 1);
+    street::EvictCaches(evicted);
     state.ResumeTiming();
     for (sky::Rigidbody* b : bodies) {
       const Vector3 at = b->transform().position();
@@ -367,9 +365,7 @@ void WalkAndCast(benchmark::State& state, bool evict) {
       }
     }
   }
-  benchmark::DoNotOptimize(evicted.data());
-  state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(rays);
-  state.counters["ns/ray"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  street::ReportRays(state, hits, rays);
 }
 
 void CityFootRaysWalking(benchmark::State& state) { WalkAndCast(state, false); }

@@ -28,7 +28,6 @@ constexpr int kBystanders = 200;
 constexpr float kProbeHeight = 1;  // m above the feet
 constexpr float kProbeLength = 1;  // m ahead
 constexpr float kTurnPerRound = 0.05f;  // rad
-constexpr size_t kEvictBytes = 32u << 20;
 const Vector3 kNearBuilding(1.8f, 0, 2.8f);  // from a street corner, 0.7 m off a wall
 
 void AddBystander(sky::Scene& scene, const Vector3& at) {
@@ -54,14 +53,14 @@ void CastProbes(benchmark::State& state, bool evict) {
     AddBystander(scene, feet.back());
   }
   for (int i = 0; i < 5; ++i) scene.System<sky::PhysicsWorld>().PhysicsStep(sky::Time::kFixedStep);
-  std::vector<char> evicted(evict ? kEvictBytes : 0);
+  std::vector<char> evicted(evict ? street::kEvictBytes : 0);
   int64_t hits = 0, rays = 0;
   float phase = 0;
   sky::RaycastHit hit;
   for (auto _ : state) {
     if (evict) {
       state.PauseTiming();
-      for (size_t i = 0; i < evicted.size(); i += 64) evicted[i] = static_cast<char>(evicted[i] + 1);
+      street::EvictCaches(evicted);
       state.ResumeTiming();
     }
     phase += kTurnPerRound;
@@ -72,9 +71,7 @@ void CastProbes(benchmark::State& state, bool evict) {
       ++rays;
     }
   }
-  benchmark::DoNotOptimize(evicted.data());
-  state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(rays);
-  state.counters["ns/ray"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  street::ReportRays(state, hits, rays);
 }
 
 void CityProbeLines(benchmark::State& state) { CastProbes(state, false); }

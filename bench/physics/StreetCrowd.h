@@ -3,6 +3,11 @@
 // box collider each) on one ground box, and walker bodies standing at street corners near the
 // middle as the game's characters stand (a capsule on a frozen-rotation body, optionally a
 // trigger probe riding ahead of it).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -17,6 +22,21 @@ constexpr int kBlocks = 100;   // 100 x 100 buildings
 constexpr float kPitch = 12;   // m between building centres
 constexpr float kWidth = 7;    // m; the rest of the pitch is street
 constexpr int kWalkers = 231;
+constexpr size_t kEvictBytes = 32u << 20;  // walked between rounds by the cold variants
+constexpr size_t kCacheLine = 64;
+
+// Touches every cache line of the buffer, so that what the next query reads comes from
+// memory, as after the rest of a gameplay frame.
+inline void EvictCaches(std::vector<char>& buffer) {
+  for (size_t i = 0; i < buffer.size(); i += kCacheLine) buffer[i] = static_cast<char>(buffer[i] + 1);
+  benchmark::DoNotOptimize(buffer.data());
+}
+
+// The share of rays that hit, and the time a ray.
+inline void ReportRays(benchmark::State& state, int64_t hits, int64_t rays) {
+  state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(rays);
+  state.counters["ns/ray"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 // Walker i's street corner, at height y.
 inline sky::Vector3 WalkerSpot(int i, float y) { return {(i % 16 - 8) * kPitch + kPitch / 2, y, (i / 16 - 7) * kPitch + kPitch / 2}; }

@@ -245,8 +245,7 @@ void PhysicsWorld::QueueFieldCheck(Collider& c) { fieldChecks_.Add(&c); }
 void PhysicsWorld::SetShiftBodies(bool shift) {
   if (shift == shiftBodies_) return;
   shiftBodies_ = shift;
-  for (const auto& e : entries_)
-    if (e->isBody() || (!e->colliders.empty() && !IsZero(e->colliders.front()->center))) MarkShapeDirty(*e);
+  for (const auto& e : entries_) MarkShapeDirty(*e);  // each built again under the new setting
 }
 
 void PhysicsWorld::AddJoint(Joint& joint) {

@@ -31,6 +31,10 @@ int32_t Floor(double v) {
   return t - (v < t);
 }
 
+// The cell of a level (`scale`: one over its side) that coordinate v lies in: cell k spans
+// [(k - 1/2)·side, (k + 1/2)·side).
+int32_t CellAt(double scale, float v) { return Floor(v * scale + 0.5); }
+
 }  // namespace
 
 namespace {
@@ -440,11 +444,11 @@ bool QueryGrid::WalkRay(const btVector3& from, const btVector3& to, btBroadphase
             if (!meets(entry.box)) continue;
             // Its first cell the walk visits: the slab its box starts in, seen from the ray's
             // side, and its first cell across (where the ray is one cell across, this one).
-            const auto cellOf = [scale](float v) { return Floor(v * scale + 0.5); };
             const bool firstVisit =
-                cell[axis] == (up ? std::max(cellOf(entry.box.lo[axis]), r.lo[axis]) : std::min(cellOf(entry.box.hi[axis]), r.hi[axis])) &&
-                (r.lo[a] == r.hi[a] || cell[a] == std::max(cellOf(entry.box.lo[a]), r.lo[a])) &&
-                (r.lo[b] == r.hi[b] || cell[b] == std::max(cellOf(entry.box.lo[b]), r.lo[b]));
+                cell[axis] == (up ? std::max(CellAt(scale, entry.box.lo[axis]), r.lo[axis])
+                                  : std::min(CellAt(scale, entry.box.hi[axis]), r.hi[axis])) &&
+                (r.lo[a] == r.hi[a] || cell[a] == std::max(CellAt(scale, entry.box.lo[a]), r.lo[a])) &&
+                (r.lo[b] == r.hi[b] || cell[b] == std::max(CellAt(scale, entry.box.lo[b]), r.lo[b]));
             if (firstVisit) visit(*entry.object);
           }
         }
@@ -518,7 +522,7 @@ bool QueryGrid::WalkColumn(const btVector3& from, btBroadphaseRayCallback& callb
         const Entry& entry = block[e];
         if (!meets(entry.box)) continue;
         // The slab its box starts in, seen from the ray's side.
-        const int32_t own = Floor((up ? entry.box.lo[axis] : entry.box.hi[axis]) * scale + 0.5);
+        const int32_t own = CellAt(scale, up ? entry.box.lo[axis] : entry.box.hi[axis]);
         if (k == (up ? std::max(own, r.lo[axis]) : std::min(own, r.hi[axis])) && !take(entry.box, entry.object, level, k)) return false;
       }
       if (k == last) break;

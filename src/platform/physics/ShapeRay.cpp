@@ -46,11 +46,9 @@ ShapeRayResult Box(const btVector3& half, const btVector3& o, const btVector3& d
   return ShapeRayResult::Hit;
 }
 
-// Whether o is inside the sphere of `radius` around c, or on it (no ray from it enters).
-bool InsideSphere(const btVector3& c, btScalar radius, const btVector3& o) {
-  const btVector3 m = o - c;
-  return m.dot(m) - radius * radius <= 0;
-}
+// Whether o is inside the sphere of `radius` around the origin, or on it (no ray from it
+// enters).
+bool InsideSphere(btScalar radius, const btVector3& o) { return o.dot(o) - radius * radius <= 0; }
 
 // Where o + t·d meets the sphere of `radius` around c from outside; false if the start is
 // inside it or the ray passes by.
@@ -136,7 +134,7 @@ ShapeRayResult RayTestShape(const btCollisionShape& shape, const btTransform& po
     }
     case SPHERE_SHAPE_PROXYTYPE: {
       const btScalar radius = static_cast<const btSphereShape&>(shape).getRadius();
-      if (InsideSphere(btVector3(0, 0, 0), radius, o)) return ShapeRayResult::Miss;
+      if (InsideSphere(radius, o)) return ShapeRayResult::Miss;
       result = Sphere(radius, o, direction(), local);
       break;
     }

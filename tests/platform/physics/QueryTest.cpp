@@ -427,6 +427,21 @@ void BuildStreet(PhysicsFixture& f, float walkersZ) {
   }
 }
 
+// A ray cast through the query grid and again through Bullet's trees; the grid is left on.
+struct GridAndTrees {
+  RaycastHit grid, trees;
+  bool gridFound = false, treesFound = false;
+};
+GridAndTrees CastBothWays(PhysicsWorld& world, const Vector3& from, const Vector3& direction, float length) {
+  GridAndTrees cast;
+  world.UseQueryGrid(true);
+  cast.gridFound = world.Raycast(from, direction, cast.grid, length);
+  world.UseQueryGrid(false);
+  cast.treesFound = world.Raycast(from, direction, cast.trees, length);
+  world.UseQueryGrid(true);
+  return cast;
+}
+
 // Foot and ground rays, straight or nearly straight down, in a street of buildings,
 // standing capsules and mesh rocks (a dozen of each, so that each size is in the grid's
 // cells): each finds what is under it, as the trees find it.
@@ -456,12 +471,9 @@ TEST(QueryTest, ShortRaysDownFindWhatIsUnderThem) {
   PhysicsWorld& world = f.physics();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RaycastHit grid, trees;
-    world.UseQueryGrid(true);
-    const bool gridFound = world.Raycast(c.from, c.direction, grid, c.length);
-    world.UseQueryGrid(false);
-    const bool treesFound = world.Raycast(c.from, c.direction, trees, c.length);
-    world.UseQueryGrid(true);
+    const GridAndTrees cast = CastBothWays(world, c.from, c.direction, c.length);
+    const RaycastHit &grid = cast.grid, &trees = cast.trees;
+    const bool gridFound = cast.gridFound, treesFound = cast.treesFound;
     ASSERT_EQ(gridFound, c.hits != nullptr);
     ASSERT_EQ(treesFound, gridFound);
     if (!gridFound) continue;
@@ -520,12 +532,9 @@ TEST(QueryTest, ProbeLinesFindWhatIsAheadOfThem) {
   PhysicsWorld& world = f.physics();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RaycastHit grid, trees;
-    world.UseQueryGrid(true);
-    const bool gridFound = world.Raycast(c.from, c.direction, grid, c.length);
-    world.UseQueryGrid(false);
-    const bool treesFound = world.Raycast(c.from, c.direction, trees, c.length);
-    world.UseQueryGrid(true);
+    const GridAndTrees cast = CastBothWays(world, c.from, c.direction, c.length);
+    const RaycastHit &grid = cast.grid, &trees = cast.trees;
+    const bool gridFound = cast.gridFound, treesFound = cast.treesFound;
     ASSERT_EQ(treesFound, gridFound);
     const bool checked = c.hits == nullptr || std::string(c.hits) != "?";
     if (checked) {
