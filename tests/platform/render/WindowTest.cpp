@@ -13,6 +13,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the address san
 #include "platform/core/Log.h"
 #include "platform/core/PlatformEvents.h"
 #include "platform/render/Canvas2D.h"
+#include "platform/render/GL.h"
 #include "platform/render/Texture.h"
 
 namespace sky {
@@ -37,6 +38,14 @@ TEST_F(WindowTest, OnlyOneWindowAtATime) {
   auto second = Window::Create();
   ASSERT_FALSE(second.ok());
   EXPECT_NE(second.error().find("already open"), std::string::npos);
+}
+
+// The name benchmarks read to tell whether a driver draws (Mesa's no-op driver is "NOOP").
+TEST_F(WindowTest, KeepsTheNameTheDriverGivesItsRenderer) {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_FALSE(window->gpuName().empty());
+  EXPECT_EQ(window->gpuName(), renderer);
 }
 
 TEST_F(WindowTest, ScreenshotIsWrittenAndReadsBackAsTheFrame) {
